@@ -1,0 +1,21 @@
+# Helpers that turn a directory's sources into a library, so that new units need no CMake edits.
+
+# lumo_library(name DIRS dir... [DEPS target...] [PUBLIC_INCLUDE dir])
+# A static library of every .cpp under the given directories; an interface library while empty.
+function(lumo_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDE" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS ARG_DIRS)
+    file(GLOB s CONFIGURE_DEPENDS "${d}/*.cpp" "${d}/*.c")
+    list(APPEND srcs ${s})
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
