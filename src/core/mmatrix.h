@@ -1,0 +1,28 @@
+// MMatrix: the 3x3 matrix of the geometry types, by columns (column vectors, no z negation).
+#pragma once
+
+#include "core/vector.h"
+
+namespace lumo {
+
+// Results returned by reference live in a ring of 64 records: one stays valid until 64 more
+// ring results have been taken.
+class MMatrix {
+  public:
+    Vector i, j, k;
+
+    constexpr MMatrix() : i(1, 0, 0), j(0, 1, 0), k(0, 0, 1) {}
+    constexpr MMatrix(const Vector& i, const Vector& j, const Vector& k) : i(i), j(j), k(k) {}
+
+    // The next ring record (the 65th call returns the first record again).
+    static MMatrix& NextPooled();
+
+    Vector operator*(const Vector& v) const { return i * v.x + j * v.y + k * v.z; }
+    MMatrix& operator*(const MMatrix& other) const;
+    MMatrix& Transposed() const;
+    float Determinant() const;
+    // Adjugate over the determinant; all zeros for a singular matrix.
+    MMatrix& Inverse() const;
+};
+
+} // namespace lumo
