@@ -1,0 +1,185 @@
+// FileStream reads and writes, and the open and resolve rules for resource and document files.
+#include "core/file_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace lumo {
+
+std::string resource_directory;
+
+namespace {
+
+// Only regular files count: a directory opens under stdio but every read of it fails, and opening
+// a pipe or device could block. Checked before the open and again on the open handle.
+FileStream* OpenRegular(const std::string& name, const char* mode) {
+    if (name.empty()) return nullptr;
+    struct stat st;
+    bool writing = mode[0] == 'w';
+    if (stat(name.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return nullptr;
+    } else if (!writing) {
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(name.c_str(), mode);
+    if (!f) return nullptr;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return new FileStream(f);
+}
+
+std::string ForwardSlashes(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+} // namespace
+
+FileStream::~FileStream() {
+    if (file) std::fclose(file);
+}
+
+bool FileStream::ReadBytes(void* dst, std::size_t n) {
+    if (std::fread(dst, 1, n, file) == n) return true;
+    std::memset(dst, 0, n);
+    return false;
+}
+
+int FileStream::ReadByte() {
+    uint8_t v;
+    ReadBytes(&v, sizeof v);
+    return v;
+}
+
+int FileStream::ReadShort() {
+    uint16_t v;
+    ReadBytes(&v, sizeof v);
+    return v;
+}
+
+int32_t FileStream::ReadInt() {
+    int32_t v;
+    ReadBytes(&v, sizeof v);
+    return v;
+}
+
+int64_t FileStream::ReadLong() {
+    int64_t v;
+    ReadBytes(&v, sizeof v);
+    return v;
+}
+
+float FileStream::ReadFloat() {
+    float v;
+    ReadBytes(&v, sizeof v);
+    return v;
+}
+
+long FileStream::BytesLeft() {
+    long pos = std::ftell(file);
+    if (pos < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(file);
+    std::fseek(file, pos, SEEK_SET);
+    return end > pos ? end - pos : 0;
+}
+
+std::string FileStream::ReadString() {
+    int32_t n = ReadInt();
+    // The length comes from the file: never trust it past what the file still holds.
+    if (n <= 0 || n > BytesLeft()) return "";
+    std::string s(static_cast<std::size_t>(n), '\0');
+    if (!ReadBytes(s.data(), s.size())) return "";
+    return s;
+}
+
+std::string FileStream::ReadLine() {
+    std::string line;
+    for (;;) {
+        int c = std::fgetc(file); // EOF also on a read error, so the loop always ends
+        if (c == EOF) return line;
+        if (c == 13 || c == 10) break;
+        if (c != 0) line += static_cast<char>(c);
+    }
+    int next = std::fgetc(file);
+    if (next != EOF && next != 13 && next != 10) std::ungetc(next, file);
+    return line;
+}
+
+void FileStream::WriteByte(int b) {
+    uint8_t v = static_cast<uint8_t>(b);
+    std::fwrite(&v, sizeof v, 1, file);
+}
+
+void FileStream::WriteShort(int s) {
+    uint16_t v = static_cast<uint16_t>(s);
+    std::fwrite(&v, sizeof v, 1, file);
+}
+
+void FileStream::WriteInt(int32_t i) { std::fwrite(&i, sizeof i, 1, file); }
+
+void FileStream::WriteLong(int64_t l) { std::fwrite(&l, sizeof l, 1, file); }
+
+void FileStream::WriteFloat(float f) { std::fwrite(&f, sizeof f, 1, file); }
+
+void FileStream::WriteString(const std::string& s) { std::fwrite(s.data(), 1, s.size(), file); }
+
+void FileStream::WriteLine(const std::string& s) {
+    WriteString(s);
+    WriteString("\r\n");
+}
+
+void FileStream::SeekFile(long offset) { std::fseek(file, offset, SEEK_SET); }
+
+long FileStream::FilePos() { return std::ftell(file); }
+
+int FileStream::Eof() {
+    int c = std::fgetc(file);
+    if (c == EOF) return 1;
+    std::ungetc(c, file);
+    return 0;
+}
+
+void FileStream::CloseFile() { delete this; }
+
+FileStream* OpenResourceFile(const std::string& name) {
+    std::string path = ForwardSlashes(name);
+    if (path.empty()) std::printf("Error: No Filename: %s\n", path.c_str());
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) resource_directory = path.substr(0, slash);
+    FileStream* s = OpenRegular(path, "rb");
+    if (!s) std::printf("Error: Cannot Find Resource File: %s\n", path.c_str());
+    return s;
+}
+
+FileStream* OpenDocumentFile(const std::string& name) {
+    FileStream* s = OpenRegular(name, "rb");
+    if (!s) std::printf("Error: Can't Find Document File '%s'\n", name.c_str());
+    return s;
+}
+
+FileStream* CreateDocumentFile(const std::string& name) {
+    FileStream* s = OpenRegular(name, "wb");
+    if (!s) std::printf("Error: Can't Write File '%s'\n", name.c_str());
+    return s;
+}
+
+std::string ResolveResourcePath(const std::string& name) {
+    std::string path = ForwardSlashes(name);
+    if (FileStream* s = OpenDocumentFile(path)) {
+        s->CloseFile();
+        return path;
+    }
+    std::size_t slash = path.rfind('/');
+    std::string local = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!resource_directory.empty()) local = resource_directory + "/" + local;
+    if (FileStream* s = OpenDocumentFile(local)) {
+        s->CloseFile();
+        return local;
+    }
+    return "";
+}
+
+} // namespace lumo
