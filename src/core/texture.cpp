@@ -1,0 +1,387 @@
+// Texture loading (image decode, frame cutting, cube strips), the load cache and filters, the
+// per-texture settings, shared GL names, and filling textures from buffers, screen and cameras.
+#include "core/texture.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <algorithm>
+#include <cstring>
+#include <stb/stb_image.h>
+#include <vector>
+
+#include "core/file_stream.h"
+#include "core/string_helper.h"
+#include "core/texture_filter.h"
+
+namespace lumo {
+
+namespace {
+
+// GL face of each strip segment, left to right, as the loader reads a six-face strip.
+constexpr GLenum strip_faces[6] = {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+                                   GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+                                   GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
+
+// GL face addressed by cube_face when rendering or uploading: the two Y faces come the other way.
+constexpr GLenum cube_faces[6] = {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+                                  GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+                                  GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y};
+
+// 0 when cube_face names no face.
+GLenum CubeFace(int cube_face) { return cube_face >= 0 && cube_face < 6 ? cube_faces[cube_face] : 0; }
+
+std::shared_ptr<unsigned int> OwnName(GLuint name) {
+    return std::shared_ptr<unsigned int>(new unsigned int(name), [](unsigned int* p) {
+        glDeleteTextures(1, p);
+        delete p;
+    });
+}
+
+std::shared_ptr<unsigned int[]> OwnFrames(int count) {
+    unsigned int* names = new unsigned int[count]();
+    glGenTextures(count, names);
+    return std::shared_ptr<unsigned int[]>(names, [count](unsigned int* p) {
+        glDeleteTextures(count, p);
+        delete[] p;
+    });
+}
+
+// Framebuffer name, then renderbuffer name.
+std::shared_ptr<unsigned int[]> OwnFramebuffer() {
+    unsigned int* pair = new unsigned int[2]();
+    glGenFramebuffers(1, &pair[0]);
+    glGenRenderbuffers(1, &pair[1]);
+    return std::shared_ptr<unsigned int[]>(pair, [](unsigned int* p) {
+        if (glDeleteFramebuffers) glDeleteFramebuffers(1, &p[0]);
+        if (glDeleteRenderbuffers) glDeleteRenderbuffers(1, &p[1]);
+        delete[] p;
+    });
+}
+
+// Makes cam the camera in use and renders it into the bound framebuffer, with the shadow pass when
+// asked. Wired to the camera render once that lands; until then the framebuffer side runs alone.
+void RenderCamera(Camera* /*cam*/, bool /*shadow_pass*/) {}
+
+// Render to texture needs the framebuffer entry points, which exist only once GLEW has loaded them.
+bool HaveFramebuffers() {
+    return glGenFramebuffers && glGenRenderbuffers && glBindFramebuffer && glBindRenderbuffer &&
+           glFramebufferTexture2D && glFramebufferRenderbuffer && glRenderbufferStorage && glGenerateMipmap;
+}
+
+void UploadMipmapped(GLenum target, int w, int h, const unsigned char* pixels) {
+    if (w <= 0 || h <= 0 || !pixels) return;
+    gluBuild2DMipmaps(target, GL_RGBA, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+struct Image {
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    explicit Image(const std::string& path) {
+        int channels = 0;
+        if (!path.empty()) pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        if (!pixels) width = height = 0;
+    }
+    ~Image() {
+        if (pixels) stbi_image_free(pixels);
+    }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+};
+
+// Steps shared by every load: resolve, filter, answer from the cache or list the new texture.
+Texture* NewListed(const std::string& file, int flags, bool& cached) {
+    Texture* tex = new Texture;
+    tex->file = ResolveResourcePath(file);
+    tex->flags = flags;
+    tex->FilterFlags();
+    if (Texture* hit = tex->TexInList()) {
+        delete tex;
+        cached = true;
+        return hit;
+    }
+    cached = false;
+    Texture::tex_list.push_back(tex);
+    return tex;
+}
+
+} // namespace
+
+Texture::~Texture() = default;
+
+void Texture::Retain(Texture* tex) {
+    if (tex) ++tex->ref_count;
+}
+
+void Texture::Release(Texture* tex) {
+    if (tex && --tex->ref_count == 0) delete tex;
+}
+
+Texture* Texture::LoadTexture(const std::string& file, int flags) {
+    if (!(flags & 128)) return LoadAnimTexture(file, flags, 0, 0, 0, 1);
+
+    bool cached = false;
+    Texture* tex = NewListed(file, flags, cached);
+    if (cached) return tex;
+    Image img(tex->file);
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    tex->texture = name;
+    tex->name = OwnName(name);
+    tex->no_frames = 1;
+    tex->width = img.width / 6;
+    tex->height = img.height;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    if (img.pixels && tex->width > 0) {
+        std::vector<unsigned char> face(static_cast<std::size_t>(tex->width) * tex->height * 4);
+        for (int i = 0; i < 6; ++i) {
+            CopyPixels(img.pixels, img.width, tex->width * i, 0, face.data(), tex->width, tex->height, 4);
+            UploadMipmapped(strip_faces[i], tex->width, tex->height, face.data());
+        }
+    }
+    return tex;
+}
+
+Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
+                                  int /*first_frame*/, int frame_count) {
+    bool cached = false;
+    Texture* tex = NewListed(file, flags, cached);
+    if (cached) return tex;
+    Image img(tex->file);
+    tex->width = img.width;
+    tex->height = img.height;
+
+    // Only frames that lie wholly inside the image are cut; a count that leaves fewer than three
+    // is not an animation.
+    int fit = 0;
+    if (img.pixels && frame_width > 0 && frame_height > 0)
+        fit = (img.width / frame_width) * (img.height / frame_height);
+    int cut = std::min(frame_count, fit);
+
+    if (frame_count > 2 && cut > 2) {
+        int per_row = img.width / frame_width;
+        tex->no_frames = cut;
+        tex->frames = OwnFrames(cut);
+        std::vector<unsigned char> frame(static_cast<std::size_t>(frame_width) * frame_height * 4);
+        for (int i = 0; i < cut; ++i) {
+            CopyPixels(img.pixels, img.width, frame_width * (i % per_row), frame_height * (i / per_row),
+                       frame.data(), frame_width, frame_height, 4);
+            glBindTexture(GL_TEXTURE_2D, tex->frames[i]);
+            UploadMipmapped(GL_TEXTURE_2D, frame_width, frame_height, frame.data());
+        }
+        tex->texture = tex->frames[0];
+        tex->width = frame_width;
+        tex->height = frame_height;
+        return tex;
+    }
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    tex->texture = name;
+    tex->name = OwnName(name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    UploadMipmapped(GL_TEXTURE_2D, img.width, img.height, img.pixels);
+    return tex;
+}
+
+Texture* Texture::CreateTexture(int width, int height, int flags) {
+    Texture* tex = new Texture;
+    tex->flags = flags;
+    tex->FilterFlags();
+    tex->width = width;
+    tex->height = height;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    tex->texture = name;
+    tex->name = OwnName(name);
+    return tex;
+}
+
+Texture* Texture::Copy() {
+    Texture* tex = new Texture;
+    tex->texture = texture;
+    tex->file = file;
+    tex->frames = frames;
+    tex->flags = flags;
+    tex->blend = blend;
+    tex->coords = coords;
+    tex->u_scale = u_scale;
+    tex->v_scale = v_scale;
+    tex->u_pos = u_pos;
+    tex->v_pos = v_pos;
+    tex->angle = angle;
+    tex->file_abs = file_abs;
+    tex->width = width;
+    tex->height = height;
+    tex->no_frames = no_frames;
+    tex->framebuffer = framebuffer;
+    tex->cube_face = cube_face;
+    tex->cube_mode = cube_mode;
+    tex->name = name;
+    return tex;
+}
+
+void Texture::FreeTexture() {
+    if (!owner_ref) return;
+    owner_ref = false;
+    auto it = std::find(tex_list.begin(), tex_list.end(), this);
+    if (it != tex_list.end()) tex_list.erase(it);
+    Release(this);
+}
+
+void Texture::TextureBlend(int blend_mode) { blend = blend_mode; }
+
+void Texture::TextureCoords(int coords_set) { coords = coords_set; }
+
+void Texture::ScaleTexture(float u, float v) {
+    u_scale = 1.0f / u;
+    v_scale = 1.0f / v;
+}
+
+void Texture::PositionTexture(float u, float v) {
+    u_pos = -u;
+    v_pos = -v;
+}
+
+void Texture::RotateTexture(float ang) { angle = ang; }
+
+std::string Texture::TextureName() { return file; }
+
+void Texture::TextureFilter(const std::string& match_text, int filter_flags) {
+    lumo::TextureFilter filter;
+    filter.text = match_text;
+    filter.flags = filter_flags;
+    lumo::TextureFilter::filter_list.push_back(filter);
+}
+
+void Texture::ClearTextureFilters() { lumo::TextureFilter::filter_list.clear(); }
+
+Texture* Texture::TexInList() {
+    for (Texture* tex : tex_list)
+        if (tex->file == file && tex->flags == flags) return tex;
+    return nullptr;
+}
+
+void Texture::FilterFlags() {
+    for (const lumo::TextureFilter& filter : lumo::TextureFilter::filter_list)
+        if (Instr(file, filter.text) != 0) flags |= filter.flags;
+}
+
+void Texture::CopyPixels(const unsigned char* src, int src_width, int x, int y, unsigned char* dst, int w,
+                         int h, int bytes_per_pixel) {
+    std::size_t row = static_cast<std::size_t>(w) * bytes_per_pixel;
+    for (int r = 0; r < h; ++r) {
+        std::size_t from = static_cast<std::size_t>(bytes_per_pixel) *
+                           (static_cast<std::size_t>(x) + static_cast<std::size_t>(src_width) * (y + r));
+        std::memcpy(dst + row * r, src + from, row);
+    }
+}
+
+void Texture::BufferToTex(const unsigned char* buffer, int /*frame*/) {
+    if (flags & 128) {
+        GLenum face = CubeFace(cube_face);
+        if (!face) return;
+        glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+        UploadMipmapped(face, width, height, buffer);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    UploadMipmapped(GL_TEXTURE_2D, width, height, buffer);
+}
+
+void Texture::TexToBuffer(unsigned char* buffer, int /*frame*/) {
+    if (!buffer) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w <= 0 || h <= 0) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (w == width && h == height) {
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+        return;
+    }
+    // The stored image can differ from width x height (an image resized on upload to a power of
+    // two); the caller's buffer holds width x height, so only the part that fits is handed out.
+    std::vector<unsigned char> level(static_cast<std::size_t>(w) * h * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    int cols = std::min(w, width), rows = std::min(h, height);
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(buffer + static_cast<std::size_t>(r) * width * 4,
+                    level.data() + static_cast<std::size_t>(r) * w * 4, static_cast<std::size_t>(cols) * 4);
+}
+
+void Texture::BackBufferToTex(int /*frame*/) {
+    GLenum target = GL_TEXTURE_2D;
+    if (flags & 128) {
+        target = CubeFace(cube_face);
+        if (!target) return;
+        glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glCopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
+}
+
+void Texture::CameraToTex(Camera* cam, int /*frame*/) {
+    if (!cam || !HaveFramebuffers()) return;
+    bool cube = flags & 128;
+    GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glBindTexture(target, texture);
+    if (!framebuffer) {
+        framebuffer = OwnFramebuffer();
+        if (cube) {
+            for (GLenum face : strip_faces)
+                glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer[0]);
+    GLenum face = cube ? CubeFace(cube_face) : GL_TEXTURE_2D;
+    if (face) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, texture, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_STENCIL, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, framebuffer[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, framebuffer[1]);
+
+    RenderCamera(cam, true);
+
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    // The render binds other textures; mipmaps are made for this one.
+    glBindTexture(target, texture);
+    glGenerateMipmap(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+void Texture::DepthBufferToTex(Camera* cam) {
+    if (!cam) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, width, height, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+        return;
+    }
+    if (!HaveFramebuffers()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (!framebuffer) {
+        framebuffer = OwnFramebuffer();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer[0]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, framebuffer[1]);
+
+    RenderCamera(cam, false);
+
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+} // namespace lumo
