@@ -37,46 +37,54 @@ void Matrix::GetInverse2(Matrix& out) const {
 }
 
 void Matrix::FromToRotation(float fx, float fy, float fz, float tx, float ty, float tz) {
-    const float f[3] = {fx, fy, fz}, t[3] = {tx, ty, tz};
-    const float v[3] = {fy * tz - fz * ty, fz * tx - fx * tz, fx * ty - fy * tx};
-    const float e = fx * tx + fy * ty + fz * tz;
+    // Worked in double: near the opposite direction 1 + e cancels to a few float ulps.
+    const double f[3] = {fx, fy, fz}, t[3] = {tx, ty, tz};
+    const double v[3] = {f[1] * t[2] - f[2] * t[1], f[2] * t[0] - f[0] * t[2], f[0] * t[1] - f[1] * t[0]};
+    const double e = f[0] * t[0] + f[1] * t[1] + f[2] * t[2];
+    double r[3][3];
 
-    if (std::fabs(e) > 0.999999f) {
+    if (std::fabs(e) > 0.999999) {
         // Nearly parallel or opposite: two reflections through the axis least like f.
-        const float ax = std::fabs(fx), ay = std::fabs(fy), az = std::fabs(fz);
-        float a[3] = {0, 0, 0};
+        const double ax = std::fabs(f[0]), ay = std::fabs(f[1]), az = std::fabs(f[2]);
+        double a[3] = {0, 0, 0};
         int pick = ax >= ay ? 1 : 0;
         if (az <= (pick == 1 ? ay : ax)) pick = 2;
-        a[pick] = 1.0f;
-        float u[3], w[3];
+        a[pick] = 1.0;
+        double u[3], w[3];
         for (int i = 0; i < 3; ++i) {
             u[i] = a[i] - f[i];
             w[i] = a[i] - t[i];
         }
-        const float uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-        const float ww = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
-        const float uw = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
-        const float c1 = uu == 0.0f ? 10000.0f : 2.0f / uu;
-        const float c2 = ww == 0.0f ? 10000.0f : 2.0f / ww;
-        const float c3 = c1 * c2 * uw;
+        const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+        const double ww = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+        const double uw = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+        const double c1 = uu == 0.0 ? 10000.0 : 2.0 / uu;
+        const double c2 = ww == 0.0 ? 10000.0 : 2.0 / ww;
+        const double c3 = c1 * c2 * uw;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                grid[j][i] = -c1 * u[i] * u[j] - c2 * w[i] * w[j] + c3 * w[i] * u[j] + (i == j ? 1.0f : 0.0f);
+                r[j][i] = -c1 * u[i] * u[j] - c2 * w[i] * w[j] + c3 * w[i] * u[j] + (i == j ? 1.0 : 0.0);
     } else {
-        const float h = 1.0f / (1.0f + e);
-        const float hvxy = h * v[0] * v[1], hvxz = h * v[0] * v[2], hvyz = h * v[1] * v[2];
-        grid[0][0] = e + h * v[0] * v[0];
-        grid[0][1] = hvxy + v[2];
-        grid[0][2] = hvxz - v[1];
-        grid[1][0] = hvxy - v[2];
-        grid[1][1] = e + h * v[1] * v[1];
-        grid[1][2] = hvyz + v[0];
-        grid[2][0] = hvxz + v[1];
-        grid[2][1] = hvyz - v[0];
-        grid[2][2] = e + h * v[2] * v[2];
+        // 1 / (1 + e) written as (1 - e) / |v|^2, equal for unit vectors; unlike the first form it
+        // keeps the result orthonormal when f and t are a rounding away from unit length.
+        const double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double h = vv != 0.0 ? (1.0 - e) / vv : 1.0 / (1.0 + e);
+        const double hvxy = h * v[0] * v[1], hvxz = h * v[0] * v[2], hvyz = h * v[1] * v[2];
+        r[0][0] = e + h * v[0] * v[0];
+        r[0][1] = hvxy + v[2];
+        r[0][2] = hvxz - v[1];
+        r[1][0] = hvxy - v[2];
+        r[1][1] = e + h * v[1] * v[1];
+        r[1][2] = hvyz + v[0];
+        r[2][0] = hvxz + v[1];
+        r[2][1] = hvyz - v[0];
+        r[2][2] = e + h * v[2] * v[2];
     }
-    grid[0][3] = grid[1][3] = grid[2][3] = 0.0f;
-    grid[3][0] = grid[3][1] = grid[3][2] = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) grid[i][j] = static_cast<float>(r[i][j]);
+        grid[i][3] = 0.0f;
+        grid[3][i] = 0.0f;
+    }
     grid[3][3] = 1.0f;
 }
 
