@@ -1,0 +1,243 @@
+// Action: creation, chaining, the per-update walk and the step of each kind.
+#include "physics/action.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/entity.h"
+#include "core/global.h"
+#include "core/matrix.h"
+#include "physics/constraint.h"
+#include "physics/rigidbody.h"
+
+namespace lumo {
+
+namespace {
+
+void SimulationEntityFreed(Entity* ent) {
+    Action::EntityFreed(ent);
+    Constraint::EntityFreed(ent);
+    RigidBody::EntityFreed(ent);
+}
+
+} // namespace
+
+void Action::HookIntoWorld() {
+    WorldHooks& h = Global::hooks;
+    h.update_actions = &Action::UpdateActions;
+    h.update_constraints = &Constraint::UpdateConstraints;
+    h.update_rigid_bodies = &RigidBody::UpdateRigidBodies;
+    h.entity_freed = &SimulationEntityFreed;
+}
+
+Action* Action::CreateAction(Entity* ent, int kind, Entity* target, float a, float b, float c, float rate) {
+    const bool tracks = kind == ACT_TRACK_BY_POINT || kind == ACT_TRACK_BY_DISTANCE;
+    if (!ent || (tracks && !target)) return nullptr;
+    HookIntoWorld();
+    Action* action = new Action;
+    action->act = kind;
+    action->ent = ent;
+    action->target = target;
+    action->rate = rate;
+    action->a = a;
+    action->b = b;
+    action->c = c;
+    action_list.push_back(action);
+    return action;
+}
+
+Action* Action::CreateAction(Entity* ent, int kind, float a, float b, float c, float rate) {
+    return CreateAction(ent, kind, nullptr, a, b, c, rate);
+}
+
+bool Action::WaitsBehind(const Action* other) const {
+    for (const Action* p = waits_on; p; p = p->waits_on)
+        if (p == other) return true;
+    return false;
+}
+
+void Action::AppendAction(Action* next) {
+    // A loop would never start again and never be deleted.
+    if (!next || next == this || WaitsBehind(next)) return;
+    if (next->waits_on)
+        std::erase(next->waits_on->next_actions, next);
+    else
+        std::erase(action_list, next);
+    next->waits_on = this;
+    next_actions.push_back(next);
+}
+
+void Action::UpdateActions() {
+    // Walk by index and compact in place: follow-ups pushed to the back are reached later in this
+    // same walk, and each deletion costs no shifting.
+    std::vector<Action*>& list = action_list;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Action* cur = list[i];
+        if (cur->act == ACT_COMPLETED) {
+            for (Action* next : cur->next_actions) {
+                next->waits_on = nullptr;
+                list.push_back(next);
+            }
+            cur->next_actions.clear();
+            if (on_deleted) on_deleted(cur);
+            delete cur;
+            continue;
+        }
+        cur->Step();
+        list[kept++] = cur;
+    }
+    list.resize(kept);
+}
+
+void Action::EntityFreed(Entity* ent) {
+    if (ent) EndActionsOf(action_list, ent);
+}
+
+void Action::EndActionsOf(std::vector<Action*>& list, const Entity* gone) {
+    // Chains of follow-ups can be long: an explicit stack instead of recursion.
+    std::vector<std::vector<Action*>*> pending{&list};
+    while (!pending.empty()) {
+        std::vector<Action*>* level = pending.back();
+        pending.pop_back();
+        for (Action* action : *level) {
+            if (action->ent == gone || action->target == gone) {
+                action->act = ACT_COMPLETED;
+                action->ent = nullptr;
+                action->target = nullptr;
+            }
+            if (!action->next_actions.empty()) pending.push_back(&action->next_actions);
+        }
+    }
+}
+
+void Action::Step() {
+    if (!ent) return;
+    switch (act) {
+    case ACT_MOVEBY: {
+        const float d = Length3(a, b, c);
+        if (Reached(d)) {
+            act = ACT_COMPLETED;
+            return;
+        }
+        const float f = rate / d, x = a * f, y = b * f, z = c * f;
+        a -= x;
+        b -= y;
+        c -= z;
+        ent->MoveEntity(x, y, z);
+        return;
+    }
+    case ACT_TURNBY: {
+        const float d = std::fabs(a) + std::fabs(b) + std::fabs(c);
+        if (Reached(d)) {
+            act = ACT_COMPLETED;
+            return;
+        }
+        const float f = rate / d, p = a * f, y = b * f, r = c * f;
+        a -= p;
+        b -= y;
+        c -= r;
+        ent->TurnEntity(p, y, r, 0);
+        return;
+    }
+    case ACT_VECTOR:
+        ent->PositionEntity(ent->EntityX(1) + a, ent->EntityY(1) + b, ent->EntityZ(1) + c, 1);
+        return;
+    case ACT_MOVETO: {
+        const float vx = a - ent->EntityX(1), vy = b - ent->EntityY(1), vz = c - ent->EntityZ(1);
+        const float d = Length3(vx, vy, vz);
+        if (Reached(d)) {
+            act = ACT_COMPLETED;
+            return;
+        }
+        const float f = rate / d;
+        ent->TranslateEntity(vx * f, vy * f, vz * f, 1);
+        return;
+    }
+    case ACT_TURNTO: {
+        const float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
+        const float dp = a - p, dy = b - y, dr = c - r;
+        const float m = std::fabs(dp) + std::fabs(dy) + std::fabs(dr);
+        if (Reached(m)) {
+            act = ACT_COMPLETED;
+            return;
+        }
+        const float f = rate / m;
+        ent->RotateEntity(p + dp * f, y + dy * f, r + dr * f, 1);
+        return;
+    }
+    case ACT_SCALETO: {
+        const float dx = a - ent->sx, dy = b - ent->sy, dz = c - ent->sz;
+        const float m = std::fabs(dx) + std::fabs(dy) + std::fabs(dz);
+        if (Reached(m)) {
+            act = ACT_COMPLETED;
+            return;
+        }
+        const float f = rate / m;
+        ent->ScaleEntity(ent->sx + dx * f, ent->sy + dy * f, ent->sz + dz * f, 0);
+        return;
+    }
+    case ACT_FADETO: {
+        const float alpha = ent->brush.alpha, d = a - alpha;
+        if (Reached(std::fabs(d))) {
+            act = ACT_COMPLETED;
+            return;
+        }
+        ent->EntityAlpha(alpha + d * rate / std::fabs(d), 0);
+        return;
+    }
+    case ACT_TINTTO: {
+        const float r = ent->brush.red * 255, g = ent->brush.green * 255, bl = ent->brush.blue * 255;
+        const float dr = a - r, dg = b - g, db = c - bl;
+        const float m = std::fabs(dr) + std::fabs(dg) + std::fabs(db);
+        if (Reached(m)) {
+            act = ACT_COMPLETED;
+            return;
+        }
+        const float f = rate / m;
+        ent->EntityColor(r + dr * f, g + dg * f, bl + db * f, 0);
+        return;
+    }
+    case ACT_TRACK_BY_POINT: {
+        if (!target) return;
+        float tx = a, ty = b, tz = c;
+        target->mat.TransformVec(tx, ty, tz, 1);
+        const float vx = tx - ent->EntityX(1), vy = ty - ent->EntityY(1), vz = tz - ent->EntityZ(1);
+        const float d = Length3(vx, vy, vz);
+        if (!Reached(d)) {
+            const float f = rate / d;
+            ent->TranslateEntity(vx * f, vy * f, vz * f, 1);
+        }
+        const float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
+        const float dp = target->mat.GetPitch() - p, dy = target->mat.GetYaw() - y,
+                    dr = target->mat.GetRoll() - r;
+        const float m = std::fabs(dp) + std::fabs(dy) + std::fabs(dr);
+        if (!Reached(m)) {
+            const float f = rate / m;
+            ent->RotateEntity(p + dp * f, y + dy * f, r + dr * f, 1);
+        }
+        return;
+    }
+    case ACT_TRACK_BY_DISTANCE: {
+        if (!target) return;
+        const float e = ent->EntityDistance(target);
+        ent->PointEntity(target, 0);
+        const float off = e - a;
+        if (!Reached(std::fabs(off))) ent->MoveEntity(0, 0, rate * off / std::fabs(off));
+        return;
+    }
+    case ACT_NEWTONIAN: {
+        const float x = ent->EntityX(1), y = ent->EntityY(1), z = ent->EntityZ(1);
+        const float dx = x - a, dy = y - b, dz = z - c;
+        a = x;
+        b = y;
+        c = z;
+        ent->TranslateEntity(rate * dx, rate * dy, rate * dz, 1);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace lumo
