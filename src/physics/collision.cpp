@@ -1,0 +1,217 @@
+// Collision: swept-sphere tests against spheres, triangles (face, edges, corners) and boxes, and
+// the per-destination dispatch used by the world update and by picking.
+#include "physics/collision.h"
+
+#include <cmath>
+
+#include "core/plane.h"
+#include "physics/collisioninfo.h"
+#include "physics/meshcollider.h"
+
+namespace lumo {
+
+float hit_x = 0, hit_y = 0, hit_z = 0;
+float hit_nx = 0, hit_ny = 0, hit_nz = 0;
+float hit_time = 0;
+int hit_surface = 0, hit_triangle = 0;
+float final_x = 0, final_y = 0, final_z = 0;
+
+namespace {
+
+constexpr float contact_tolerance = 0.001f;
+
+// The smaller root of a t^2 + b t + k = 0, or false when there is none (a = 0 included).
+bool SmallerRoot(float a, float b, float k, float& t) {
+    if (a == 0) return false;
+    const float disc = b * b - 4 * a * k;
+    if (!(disc >= 0)) return false;
+    t = (-b - std::sqrt(disc)) / (2 * a);
+    return true;
+}
+
+// A zero-area triangle or box face has no normal: skipping it keeps NaN out of the hit.
+bool HasArea(const Vector& a, const Vector& b, const Vector& c) {
+    const Vector n = (b - a).Cross(c - a);
+    return n.Dot(n) > 0 && std::isfinite(n.x + n.y + n.z);
+}
+
+// The planar convex polygon c[0..count) with normal n: its face hit, or else its edge hits.
+// Shared by triangles and box faces.
+bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vector* c, int count) {
+    Plane face(c[0], c[1], c[2]);
+    const Vector& n = face.n;
+    const float nm = n.Dot(sweep.d);
+    if (!(nm < 0)) return false;
+    face.d -= r;
+    const float t = -face.Distance(sweep.o) / nm;
+    if (!(t <= collision.time)) return false;
+
+    Plane edges[4];
+    bool inside = true;
+    const Vector x = sweep * t;
+    for (int i = 0; i < count; ++i) {
+        const Vector& a = c[i];
+        const Vector& b = c[(i + 1) % count];
+        edges[i] = Plane(a + n, b, a);
+        if (!(edges[i].Distance(x) >= 0)) inside = false;
+    }
+    if (inside) return RecordHit(collision, sweep, t, n);
+    if (!(r > 0)) return false;
+
+    bool hit = false;
+    for (int i = 0; i < count; ++i)
+        if (EdgeCollide(c[i], c[(i + 1) % count], n, edges[i].n, sweep, r, collision)) hit = true;
+    return hit;
+}
+
+} // namespace
+
+Collision* NewCollision() { return new Collision; }
+
+void FreeCollision(Collision* collision) { delete collision; }
+
+bool RecordHit(Collision& collision, const Line& sweep, float t, const Vector& n) {
+    // Every comparison is written so that NaN fails it and records nothing.
+    if (!(t <= collision.time)) return false;
+    if (!(n.Dot(sweep.d) < 0)) return false;
+    const Plane contact(sweep * t, n);
+    if (!(contact.Distance(sweep.o) >= -contact_tolerance)) return false;
+    collision.time = t;
+    collision.normal = n;
+    return true;
+}
+
+bool SphereCollide(Collision& collision, const Line& sweep, float r, const Vector& centre, float rk) {
+    const Vector o = sweep.o - centre;
+    const Vector& m = sweep.d;
+    const float rr = r + rk;
+    float t;
+    if (!SmallerRoot(m.Dot(m), 2 * o.Dot(m), o.Dot(o) - rr * rr, t)) return false;
+    if (!(t <= collision.time)) return false;
+    return RecordHit(collision, sweep, t, (o + m * t).Normalized());
+}
+
+bool EdgeCollide(const Vector& s, const Vector& e, const Vector& tn, const Vector& en, const Line& sweep,
+                 float r, Collision& collision) {
+    // Frame with axes en, u (the edge, local y) and tn; its inverse is its transpose.
+    const Vector edge = e - s;
+    const float len = edge.Length();
+    const Vector u = edge.Normalized();
+    const auto to_local = [&](const Vector& p) {
+        const Vector q = p - s;
+        return Vector(en.Dot(q), u.Dot(q), tn.Dot(q));
+    };
+    const Vector o = to_local(sweep.o);
+    const Vector m = to_local(sweep.o + sweep.d) - o;
+
+    float t;
+    Vector x;
+    Vector axis_point;
+    const float a = m.x * m.x + m.z * m.z;
+    bool on_cylinder = false;
+    if (a != 0) {
+        if (!SmallerRoot(a, 2 * (o.x * m.x + o.z * m.z), o.x * o.x + o.z * o.z - r * r, t)) return false;
+        if (!(t <= collision.time)) return false;
+        x = o + m * t;
+        if (x.y > len) return false; // the far end belongs to the next edge
+        on_cylinder = x.y >= 0;
+        if (on_cylinder) axis_point = Vector(0, x.y, 0);
+    }
+    // Before the start, or moving along the edge (which no cylinder side can meet): the sphere
+    // at the start corner.
+    if (!on_cylinder) {
+        if (!SmallerRoot(m.Dot(m), 2 * o.Dot(m), o.Dot(o) - r * r, t)) return false;
+        if (!(t <= collision.time)) return false;
+        x = o + m * t;
+        axis_point = Vector();
+    }
+    const Vector l = x - axis_point;
+    const Vector n = (en * l.x + u * l.y + tn * l.z).Normalized();
+    return RecordHit(collision, sweep, t, n);
+}
+
+bool TriangleCollide(Collision& collision, const Line& sweep, float r, const Vector& t0, const Vector& t1,
+                     const Vector& t2) {
+    if (!HasArea(t0, t1, t2)) return false;
+    const Vector corners[3] = {t0, t1, t2};
+    return PolygonCollide(collision, sweep, r, corners, 3);
+}
+
+bool BoxCollide(Collision& collision, const Line& sweep, float r, const Box& box) {
+    // Min z, max x, max z, min x, max y, min y; corners wound so that normals point out.
+    static constexpr int faces[6][4] = {{2, 3, 1, 0}, {3, 7, 5, 1}, {7, 6, 4, 5},
+                                        {6, 2, 0, 4}, {6, 7, 3, 2}, {0, 1, 5, 4}};
+    bool hit = false;
+    for (const auto& face : faces) {
+        const Vector c[4] = {box.Corner(face[0]), box.Corner(face[1]), box.Corner(face[2]),
+                             box.Corner(face[3])};
+        if (!HasArea(c[0], c[1], c[2])) continue;
+        if (PolygonCollide(collision, sweep, r, c, 4)) hit = true;
+    }
+    return hit;
+}
+
+bool HitTest(const Line& sweep, float r, const Transform& t, const MeshCollider* tree, int method,
+             Collision& collision, const CollisionInfo& info) {
+    switch (method) {
+    case 1:
+        if (!SphereCollide(collision, sweep, r, t.v, info.dest_radius)) return false;
+        // Forget the triangle of an earlier polygon hit that this one replaces.
+        collision.surface = collision.triangle = 0;
+        return true;
+    case 2:
+        return tree && tree->CollideTree(sweep, r, t, collision);
+    case 3: {
+        // The box turns with its destination but keeps its own size: the axes lose their scale.
+        const MMatrix axes(t.m.i.Normalized(), t.m.j.Normalized(), t.m.k.Normalized());
+        const MMatrix& back = axes.Transposed();
+        const Transform to_local(back, back * -t.v);
+        const Line local = Line::FromTransformedLine(to_local, sweep);
+        const Box box = Box::FromCorners(Vector(info.dest_box[0], info.dest_box[1], info.dest_box[2]),
+                                         Vector(info.dest_box[3], info.dest_box[4], info.dest_box[5]));
+        if (!BoxCollide(collision, local, r, box)) return false;
+        collision.normal = axes * collision.normal;
+        collision.surface = collision.triangle = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+void SetHitStatics(const Collision& collision, const Line& sweep, float radius, float y_unsquash) {
+    hit_nx = collision.normal.x;
+    hit_ny = collision.normal.y;
+    hit_nz = collision.normal.z;
+    hit_time = collision.time;
+    hit_surface = collision.surface;
+    hit_triangle = collision.triangle;
+    // The contact point is known here already, so a record made before the response reads this
+    // hit's point rather than the previous one's.
+    const Vector q = sweep * collision.time - collision.normal * radius;
+    hit_x = q.x;
+    hit_y = q.y * y_unsquash;
+    hit_z = q.z;
+}
+
+} // namespace
+
+int Collide(const CollisionInfo& info, Collision& collision, const Transform& t, const MeshCollider* tree,
+            int method) {
+    // Squashing is applied after the destination's own transform.
+    const Transform squashed = info.y_squash != 1 ? info.squash * t : t;
+    if (!HitTest(info.sweep, info.radius, squashed, tree, method, collision, info)) return 0;
+    SetHitStatics(collision, info.sweep, info.radius, info.y_unsquash);
+    return 1;
+}
+
+int PickCollide(const CollisionInfo& info, const Line& sweep, float radius, Collision& collision,
+                const Transform& t, const MeshCollider* tree, int method) {
+    if (!HitTest(sweep, radius, t, tree, method, collision, info)) return 0;
+    SetHitStatics(collision, sweep, radius, 1);
+    return 1;
+}
+
+} // namespace lumo

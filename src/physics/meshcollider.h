@@ -1,0 +1,55 @@
+// MeshCollider: a bounding-box tree over a triangle collection, queried by swept spheres
+// (polygon collisions and picks) and against other trees.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/box.h"
+#include "core/line.h"
+#include "core/transform.h"
+#include "core/vector.h"
+#include "physics/meshinfo.h"
+
+namespace lumo {
+
+struct Collision;
+
+struct MeshColliderNode {
+    Box box;                                       // starts empty
+    std::unique_ptr<MeshColliderNode> left, right; // null in a leaf
+    std::vector<int> triangles;                    // positions in the tree's triangle array; leaves only
+};
+
+class MeshCollider {
+  public:
+    std::vector<Vector> vertices;
+    std::vector<MeshInfo::Triangle> triangles;
+    std::unique_ptr<MeshColliderNode> root;
+    std::vector<MeshColliderNode*> leaves; // in the order they were made
+
+    MeshCollider() = default;
+    MeshCollider(const MeshCollider&) = delete;
+    MeshCollider& operator=(const MeshCollider&) = delete;
+
+    // Builds the tree over copies of the collection's arrays.
+    explicit MeshCollider(const MeshInfo& info);
+
+    // The sweep query: t maps the tree's local space to test space. Records the earliest
+    // triangle hit (with its surface and triangle numbers) in collision. Allocates nothing.
+    bool CollideTree(const Line& sweep, float radius, const Transform& t, Collision& collision) const;
+    // Whether any triangle of this tree, moved by t, intersects a triangle of other.
+    bool TreesIntersect(const MeshCollider& other, const Transform& t) const;
+
+  private:
+    std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, const std::vector<Vector>& centres);
+    bool CollideNode(const MeshColliderNode& node, const Box& query, const Line& sweep, float radius,
+                     const Transform& t, Collision& collision) const;
+};
+
+MeshCollider* CreateColTree(const MeshInfo& info);
+void DeleteColTree(MeshCollider* tree);
+
+bool TrianglesIntersect(const Vector (&a)[3], const Vector (&b)[3]);
+
+} // namespace lumo
