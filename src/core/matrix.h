@@ -74,7 +74,7 @@ void QuatToEuler(float w, float x, float y, float z, float& pitch, float& yaw, f
 // Treats its four components alike, whatever their order.
 void Slerp(float a0, float a1, float a2, float a3, float b0, float b1, float b2, float b3, float& r0,
            float& r1, float& r2, float& r3, float t);
-// result = the rotation of source scaled to alpha of its angle; result and source must differ.
+// result = the rotation of source scaled to alpha of its angle; result may be source itself.
 void InterpolateMatrix(Matrix& result, const Matrix& source, float alpha);
 
 // GL column-major 4x4 helpers for projection and picking.
