@@ -1,0 +1,679 @@
+// Entity: hierarchy, transforms and the world-matrix upkeep, space conversions, the base free and
+// copy, and the appearance, naming, animation-state and collision-setting commands.
+#include "core/entity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/global.h"
+#include "physics/collisionpair.h"
+
+namespace lumo {
+
+namespace {
+
+void ListRemove(std::vector<Entity*>& list, Entity* ent) {
+    auto it = std::find(list.begin(), list.end(), ent);
+    if (it != list.end()) list.erase(it);
+}
+
+// Top-level entities keep a null parent but sit in the root's child list.
+std::vector<Entity*>& ChildListOf(Entity* parent) {
+    return parent ? parent->child_list : Global::root_ent->child_list;
+}
+
+void ClearTranslation(Matrix& m) { m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0.0f; }
+
+float Length(const float (&v)[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Splits the rows of a 3x3 part into per-axis scales (keeping the signs of the given scales) and an
+// orthonormal rotation. False when an axis has collapsed to zero length.
+bool SplitScaleRotation(const Matrix& m, const float (&sign_of)[3], float (&scale)[3], Matrix& rot) {
+    float r[3][3];
+    for (int i = 0; i < 3; ++i) {
+        const float row[3] = {m.grid[i][0], m.grid[i][1], m.grid[i][2]};
+        const float len = Length(row);
+        if (!(len > 1e-12f) || !std::isfinite(len)) return false;
+        scale[i] = sign_of[i] < 0 ? -len : len;
+        for (int c = 0; c < 3; ++c) r[i][c] = row[c] / scale[i];
+    }
+    // Gram-Schmidt, so that shear left over from non-uniform ancestors never enters rotmat.
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < i; ++j) {
+            const float d = Dot(r[i], r[j]);
+            for (int c = 0; c < 3; ++c) r[i][c] -= d * r[j][c];
+        }
+        const float len = Length(r[i]);
+        if (!(len > 1e-12f)) return false;
+        for (int c = 0; c < 3; ++c) r[i][c] /= len;
+    }
+    rot.LoadIdentity();
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c) rot.grid[i][c] = r[i][c];
+    return true;
+}
+
+template <class F> void ForSelfAndChildren(Entity* ent, int recursive, F f) {
+    f(ent);
+    if (!recursive) return;
+    for (Entity* child : ent->child_list) ForSelfAndChildren(child, recursive, f);
+}
+
+} // namespace
+
+// ---- Hierarchy ----
+
+void Entity::AddParent(Entity* parent_ent) {
+    parent = parent_ent;
+    if (parent) mat.Overwrite(parent->mat);
+    ChildListOf(parent).push_back(this);
+}
+
+void Entity::DetachFromParent() { ListRemove(ChildListOf(parent), this); }
+
+void Entity::EntityParent(Entity* new_parent, int glob) {
+    // The root stays the root, and a tree never becomes its own descendant.
+    if (this == Global::root_ent) return;
+    for (const Entity* p = new_parent; p; p = p->parent)
+        if (p == this) return;
+
+    float w[3] = {0, 0, 0};
+    Matrix world3;
+    if (glob) {
+        TFormPoint(0, 0, 0, this, nullptr);
+        w[0] = tformed_x, w[1] = tformed_y, w[2] = tformed_z;
+        MQ_GetMatrix(world3);
+        ClearTranslation(world3);
+    }
+
+    DetachFromParent();
+    parent = nullptr;
+
+    if (glob) {
+        if (new_parent) {
+            TFormPoint(w[0], w[1], w[2], nullptr, new_parent);
+            px = tformed_x, py = tformed_y, pz = tformed_z;
+            Matrix q;
+            new_parent->MQ_GetInvMatrix(q);
+            ClearTranslation(q);
+            world3.Multiply2(q);
+        } else {
+            px = w[0], py = w[1], pz = w[2];
+        }
+        // world3 is now the wanted local scale x rotation: keep the rotation pure and carry the
+        // scale in sx, sy, sz, so the inverse transforms stay exact.
+        const float old_scale[3] = {sx, sy, sz};
+        float scale[3];
+        Matrix rot;
+        if (SplitScaleRotation(world3, old_scale, scale, rot)) {
+            rotmat = rot;
+            sx = scale[0], sy = scale[1], sz = scale[2];
+        }
+    }
+
+    if (new_parent) {
+        parent = new_parent;
+        new_parent->child_list.push_back(this);
+    } else {
+        Global::root_ent->child_list.push_back(this);
+    }
+    MQ_Update();
+}
+
+Entity* Entity::GetChild(int n) const {
+    if (n < 1 || n > CountChildren()) return nullptr;
+    return child_list[n - 1];
+}
+
+Entity* Entity::FindChild(const std::string& child_name) const {
+    for (Entity* child : child_list) {
+        if (child->name == child_name) return child;
+        if (Entity* found = child->FindChild(child_name)) return found;
+    }
+    return nullptr;
+}
+
+int Entity::CountAllChildren(int n) const {
+    for (const Entity* child : child_list) n = child->CountAllChildren(n + 1);
+    return n;
+}
+
+Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) const {
+    const std::vector<Entity*>& list = start ? start->child_list : child_list;
+    for (Entity* child : list) {
+        if (++counter == n) return child;
+        if (Entity* found = GetChildFromAll(n, counter, child)) return found;
+    }
+    return nullptr;
+}
+
+void Entity::ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam) {
+    if (Hidden()) return;
+    for (std::size_t i = 0; i < child_list.size(); ++i) {
+        Entity* child = child_list[i];
+        callback(child, cam);
+        child->ForEachVisibleChild(callback, cam);
+    }
+}
+
+// ---- Transforms ----
+
+void Entity::PositionEntity(float x, float y, float z, int glob) {
+    if (glob && parent) {
+        TFormPoint(x, y, z, nullptr, parent);
+        x = tformed_x, y = tformed_y, z = tformed_z;
+    }
+    px = x, py = y, pz = z;
+    MQ_Update();
+}
+
+void Entity::MoveEntity(float x, float y, float z) {
+    rotmat.TransformVec(x, y, z, 0);
+    px += x, py += y, pz += z;
+    MQ_Update();
+}
+
+// Always in the parent's space; glob changes nothing.
+void Entity::TranslateEntity(float x, float y, float z, int /*glob*/) {
+    px += x, py += y, pz += z;
+    MQ_Update();
+}
+
+void Entity::ScaleEntity(float x, float y, float z, int glob) {
+    if (glob && parent) {
+        const float ax = parent->EntityScaleX(1), ay = parent->EntityScaleY(1), az = parent->EntityScaleZ(1);
+        if (ax != 0) x /= ax;
+        if (ay != 0) y /= ay;
+        if (az != 0) z /= az;
+    }
+    sx = x, sy = y, sz = z;
+    MQ_Update();
+}
+
+void Entity::RotateEntity(float pitch, float yaw, float roll, int glob) {
+    rotmat.LoadIdentity();
+    rotmat.Rotate(pitch, yaw, roll);
+    if (glob && parent) {
+        // Undo the parent chain's rotation only (not its scale), so rotmat stays a pure rotation.
+        Matrix q;
+        ParentWorldRotation(q);
+        q.Transpose();
+        rotmat.Multiply2(q);
+    }
+    MQ_Update();
+}
+
+void Entity::TurnEntity(float pitch, float yaw, float roll, int glob) {
+    if (pitch != 0) MQ_Turn(pitch, 1, 0, 0, glob);
+    if (yaw != 0) MQ_Turn(yaw, 0, 1, 0, glob);
+    if (roll != 0) MQ_Turn(roll, 0, 0, 1, glob);
+    MQ_Update();
+}
+
+void Entity::PointEntity(Entity* target, float roll) {
+    if (!target) return;
+    const float ox = EntityX(1), oy = EntityY(1), oz = EntityZ(1);
+    const float tx = target->EntityX(1), ty = target->EntityY(1), tz = target->EntityZ(1);
+    const float d = ox - tx, e = oz - tz;
+    const float pitch = ATan2Deg(ty - oy, std::sqrt(d * d + e * e));
+    const float yaw = ATan2Deg(d, -e);
+    RotateEntity(pitch, yaw, roll, 1);
+}
+
+void Entity::AlignToVector(float x, float y, float z, int axis, float rate) {
+    if (axis < 1 || axis > 3) return;
+    const float len = Length3(x, y, z);
+    if (len < 1e-6f) return;
+
+    float unit[3] = {0, 0, 0};
+    unit[axis - 1] = 1;
+    TFormNormal(unit[0], unit[1], unit[2], this, nullptr);
+    Matrix turn;
+    turn.FromToRotation(tformed_x, tformed_y, -tformed_z, x / len, y / len, -z / len);
+    if (rate < 1) {
+        Matrix part;
+        InterpolateMatrix(part, turn, rate);
+        turn = part;
+    }
+    if (parent) {
+        // The turn is a world-space one; rotmat lives in the parent's space.
+        Matrix pw;
+        ParentWorldRotation(pw);
+        Matrix pw_t = pw;
+        pw_t.Transpose();
+        pw.Multiply2(turn);
+        pw.Multiply2(pw_t);
+        turn = pw;
+    }
+    rotmat.Multiply2(turn);
+    MQ_Update();
+}
+
+void Entity::UpdateMat(int /*flag*/) { MQ_Update(); }
+
+// ---- Queries ----
+
+float Entity::EntityX(int glob) const { return glob ? mat.grid[3][0] : px; }
+float Entity::EntityY(int glob) const { return glob ? mat.grid[3][1] : py; }
+float Entity::EntityZ(int glob) const { return glob ? -mat.grid[3][2] : pz; }
+
+void Entity::ParentWorldRotation(Matrix& out) const {
+    out.LoadIdentity();
+    for (const Entity* p = parent; p; p = p->parent) out.Multiply2(p->rotmat);
+}
+
+namespace {
+// rotmat, or with glob the rotation chain up to the top (scale ignored).
+Matrix ChainRotation(const Entity& e, int glob) {
+    Matrix r = e.rotmat;
+    if (glob)
+        for (const Entity* p = e.parent; p; p = p->parent) r.Multiply2(p->rotmat);
+    return r;
+}
+
+float ChainScale(const Entity* e, float Entity::*axis, int glob) {
+    float s = e->*axis;
+    if (glob)
+        for (const Entity* p = e->parent; p; p = p->parent) s *= p->*axis;
+    return s;
+}
+} // namespace
+
+float Entity::EntityPitch(int glob) const { return ChainRotation(*this, glob).GetPitch(); }
+float Entity::EntityYaw(int glob) const { return ChainRotation(*this, glob).GetYaw(); }
+float Entity::EntityRoll(int glob) const { return ChainRotation(*this, glob).GetRoll(); }
+
+float Entity::EntityScaleX(int glob) const { return ChainScale(this, &Entity::sx, glob); }
+float Entity::EntityScaleY(int glob) const { return ChainScale(this, &Entity::sy, glob); }
+float Entity::EntityScaleZ(int glob) const { return ChainScale(this, &Entity::sz, glob); }
+
+float Entity::EntityDistanceSquared(const Entity* other) const {
+    const float dx = mat.grid[3][0] - other->mat.grid[3][0];
+    const float dy = mat.grid[3][1] - other->mat.grid[3][1];
+    const float dz = mat.grid[3][2] - other->mat.grid[3][2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+float Entity::EntityDistance(const Entity* other) const { return std::sqrt(EntityDistanceSquared(other)); }
+
+float Entity::DeltaYaw(const Entity* target) const {
+    const float dx = target->EntityX(1) - EntityX(1);
+    const float dz = target->EntityZ(1) - EntityZ(1);
+    return -ATan2Deg(dx, dz) - EntityYaw(1);
+}
+
+float Entity::DeltaPitch(const Entity* target) const {
+    const float dx = target->EntityX(1) - EntityX(1);
+    const float dy = target->EntityY(1) - EntityY(1);
+    const float dz = target->EntityZ(1) - EntityZ(1);
+    return ATan2Deg(dy, std::sqrt(dx * dx + dz * dz)) - EntityPitch(1);
+}
+
+namespace {
+void TForm(float x, float y, float z, const Entity* src, const Entity* dst, int translate) {
+    if (src) src->mat.TransformVec(x, y, z, translate);
+    if (dst) {
+        Matrix inv;
+        dst->MQ_GetInvMatrix(inv);
+        inv.TransformVec(x, y, z, translate);
+    }
+    Entity::tformed_x = x, Entity::tformed_y = y, Entity::tformed_z = z;
+}
+} // namespace
+
+void Entity::TFormPoint(float x, float y, float z, const Entity* src, const Entity* dst) {
+    TForm(x, y, z, src, dst, 1);
+}
+
+void Entity::TFormVector(float x, float y, float z, const Entity* src, const Entity* dst) {
+    TForm(x, y, z, src, dst, 0);
+}
+
+void Entity::TFormNormal(float x, float y, float z, const Entity* src, const Entity* dst) {
+    TForm(x, y, z, src, dst, 0);
+    const float len = Length3(tformed_x, tformed_y, tformed_z);
+    if (len > 0) {
+        tformed_x /= len, tformed_y /= len, tformed_z /= len;
+    } else {
+        tformed_x = tformed_y = tformed_z = 0;
+    }
+}
+
+// ---- Matrix maintenance ----
+
+// The hot path of every transform command: no allocation, one product per entity.
+void Entity::MQ_GetMatrix(Matrix& out) const {
+    const float s[3] = {sx, sy, sz};
+    const float t[3] = {px, py, -pz};
+    float l[4][4];
+    for (int r = 0; r < 4; ++r) {
+        const float f = r < 3 ? s[r] : 1.0f;
+        for (int c = 0; c < 4; ++c) l[r][c] = f * rotmat.grid[r][c];
+        for (int c = 0; c < 3; ++c) l[r][c] += l[r][3] * t[c]; // x translate(px, py, -pz)
+    }
+    if (parent) {
+        detail::MatrixProduct(out.grid, l, parent->mat.grid);
+    } else {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) out.grid[r][c] = l[r][c];
+    }
+}
+
+void Entity::MQ_Update() {
+    MQ_GetMatrix(mat);
+    for (Entity* child : child_list) child->MQ_Update();
+}
+
+void Entity::UpdateChildren() {
+    for (Entity* child : child_list) child->MQ_Update();
+}
+
+void Entity::MQ_GetInvMatrix(Matrix& out) const {
+    if (parent) {
+        parent->MQ_GetInvMatrix(out);
+    } else {
+        out.LoadIdentity();
+    }
+    Matrix t;
+    t.SetTranslate(-px, -py, pz);
+    out.Multiply2(t);
+    Matrix r = rotmat;
+    r.Transpose();
+    out.Multiply2(r);
+    if (sx != 0 && sy != 0 && sz != 0) {
+        Matrix s;
+        s.Scale(1 / sx, 1 / sy, 1 / sz);
+        out.Multiply2(s);
+    }
+}
+
+void Entity::MQ_Turn(float angle, float ax, float ay, float az, int glob) {
+    float x, y, z, w;
+    Quaternion_FromAngleAxis(angle, ax, ay, az, x, y, z, w);
+    Matrix q;
+    q.FromQuaternion(x, y, z, w);
+    if (glob) {
+        rotmat.Multiply2(q); // about the parent's axes
+    } else {
+        rotmat.Multiply(q); // about the entity's own axes
+    }
+}
+
+void Entity::MQ_GetScaleXYZ(float& x, float& y, float& z) const {
+    Matrix m;
+    MQ_GetMatrix(m);
+    float axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    float out[3];
+    for (int i = 0; i < 3; ++i) {
+        m.TransformVec(axes[i][0], axes[i][1], axes[i][2], 0);
+        out[i] = Length3(axes[i][0], axes[i][1], axes[i][2]);
+    }
+    x = out[0], y = out[1], z = out[2];
+}
+
+// ---- Free and copy ----
+
+void Entity::FreeEntity() {
+    if (Global::hooks.entity_freed) Global::hooks.entity_freed(this);
+    ListRemove(entity_list, this);
+    if (anim_list) {
+        ListRemove(animate_list, this);
+        anim_list = 0;
+    }
+    if (collision_type != 0)
+        if (auto* list = CollisionPair::EntList(collision_type)) ListRemove(*list, this);
+    if (pick_mode != 0 && Global::hooks.pick_list) ListRemove(*Global::hooks.pick_list, this);
+    DetachFromParent();
+    parent = nullptr;
+    while (!child_list.empty()) {
+        Entity* child = child_list.front();
+        child->FreeEntity();
+        // A kind that failed to unlink itself must not stall the loop.
+        if (!child_list.empty() && child_list.front() == child) child_list.erase(child_list.begin());
+    }
+}
+
+void Entity::CopyEntityBase(const Entity* src, Entity* parent_ent) {
+    // Children first, while this copy is unplaced (identity mat): each keeps its source's world matrix.
+    for (std::size_t i = 0; i < src->child_list.size(); ++i) src->child_list[i]->CopyEntity(this);
+
+    AddParent(parent_ent);
+    entity_list.push_back(this);
+
+    px = src->px, py = src->py, pz = src->pz;
+    sx = src->sx, sy = src->sy, sz = src->sz;
+    rx = src->rx, ry = src->ry, rz = src->rz;
+    qw = src->qw, qx = src->qx, qy = src->qy, qz = src->qz;
+    rotmat = src->rotmat;
+    name = src->name;
+    class_name = src->class_name;
+    order = src->order;
+    cull_radius = src->cull_radius;
+    radius_x = src->radius_x, radius_y = src->radius_y;
+    box_x = src->box_x, box_y = src->box_y, box_z = src->box_z;
+    box_w = src->box_w, box_h = src->box_h, box_d = src->box_d;
+    collision_type = src->collision_type;
+    pick_mode = src->pick_mode;
+    obscurer = src->obscurer;
+    hide = 0;
+
+    if (collision_type != 0)
+        if (auto* list = CollisionPair::EntList(collision_type)) list->push_back(this);
+    if (pick_mode != 0 && Global::hooks.pick_list) Global::hooks.pick_list->push_back(this);
+
+    // Placed from the source's world matrix, not from the local fields: loaded nodes may hold
+    // their pose in mat alone.
+    mat = src->mat;
+    if (parent) mat.Multiply2(parent->mat);
+}
+
+// ---- Material ----
+
+void Entity::EntityColor(float r, float g, float b, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.BrushColor(r, g, b); });
+}
+
+void Entity::EntityColorAlpha(float r, float g, float b, float a, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) {
+        e->brush.BrushColor(r, g, b);
+        e->brush.alpha = a;
+    });
+}
+
+void Entity::EntityRed(float r, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.red = r / 255.0f; });
+}
+
+void Entity::EntityGreen(float g, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.green = g / 255.0f; });
+}
+
+void Entity::EntityBlue(float b, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.blue = b / 255.0f; });
+}
+
+void Entity::EntityAlpha(float a, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.alpha = a; });
+}
+
+void Entity::EntityShininess(float s, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.shine = s; });
+}
+
+void Entity::EntityBlend(int blend_mode, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) {
+        e->brush.blend = blend_mode;
+        const WorldHooks& h = Global::hooks;
+        if (h.is_mesh && h.mesh_surface_blend && h.is_mesh(e)) h.mesh_surface_blend(e, blend_mode);
+    });
+}
+
+void Entity::EntityFX(int fx_flags, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.fx = fx_flags; });
+}
+
+void Entity::EntityTexture(Texture* texture, int frame, int slot, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->brush.BrushTexture(texture, frame, slot); });
+}
+
+// Every brush value, the custom blend pair included, so a painted blend mode 6 draws as it should.
+void Entity::PaintEntity(const Brush* bru) {
+    if (bru) brush = *bru;
+}
+
+Brush* Entity::GetEntityBrush() const { return brush.Copy(); }
+
+// ---- Order, visibility ----
+
+void Entity::EntityOrder(int order_no, int recursive) {
+    ForSelfAndChildren(this, recursive, [&](Entity* e) { e->order = order_no; });
+}
+
+bool Entity::Hidden() const {
+    for (const Entity* e = this; e; e = e->parent)
+        if (e->hide == 1) return true;
+    return false;
+}
+
+// ---- Picking and collisions ----
+
+void Entity::EntityPickMode(int mode, int obscurer_flag) {
+    if (std::vector<Entity*>* list = Global::hooks.pick_list) {
+        if (pick_mode == 0 && mode != 0) list->push_back(this);
+        if (pick_mode != 0 && mode == 0) ListRemove(*list, this);
+    }
+    pick_mode = mode;
+    obscurer = obscurer_flag;
+}
+
+void Entity::EntityType(int type, int recursive) {
+    if (type <= -max_collision_types || type >= max_collision_types) return;
+    if (type < 0) {
+        dynamic = 1;
+        type = -type;
+    }
+    if (collision_type != 0 && collision_type != type)
+        if (auto* list = CollisionPair::EntList(collision_type)) ListRemove(*list, this);
+    if (type != 0 && type != collision_type)
+        if (auto* list = CollisionPair::EntList(type)) list->push_back(this);
+    collision_type = type;
+    old_x = EntityX(1), old_y = EntityY(1), old_z = EntityZ(1);
+    if (recursive)
+        for (Entity* child : child_list) child->EntityType(type, 1);
+}
+
+void Entity::EntityRadius(float rx_, float ry_) {
+    radius_x = rx_;
+    radius_y = ry_ == 0 ? rx_ : ry_;
+}
+
+void Entity::EntityBox(float x, float y, float z, float w, float h, float d) {
+    box_x = x, box_y = y, box_z = z;
+    box_w = w, box_h = h, box_d = d;
+}
+
+void Entity::ResetEntity() {
+    no_collisions = 0;
+    collision.clear();
+    old_x = EntityX(1), old_y = EntityY(1), old_z = EntityZ(1);
+}
+
+const CollisionImpact* Entity::Impact(int n) const {
+    if (n < 1 || n > no_collisions || n > static_cast<int>(collision.size())) return nullptr;
+    return &collision[n - 1];
+}
+
+float Entity::CollisionX(int n) const { return Impact(n) ? Impact(n)->x : 0; }
+float Entity::CollisionY(int n) const { return Impact(n) ? Impact(n)->y : 0; }
+float Entity::CollisionZ(int n) const { return Impact(n) ? Impact(n)->z : 0; }
+float Entity::CollisionNX(int n) const { return Impact(n) ? Impact(n)->nx : 0; }
+float Entity::CollisionNY(int n) const { return Impact(n) ? Impact(n)->ny : 0; }
+float Entity::CollisionNZ(int n) const { return Impact(n) ? Impact(n)->nz : 0; }
+float Entity::CollisionTime(int n) const { return Impact(n) ? Impact(n)->time : 0; }
+Entity* Entity::CollisionEntity(int n) const { return Impact(n) ? Impact(n)->ent : nullptr; }
+Surface* Entity::CollisionSurface(int n) const { return Impact(n) ? Impact(n)->surf : nullptr; }
+int Entity::CollisionTriangle(int n) const { return Impact(n) ? Impact(n)->tri : 0; }
+
+// A record may name an entity freed since the update that made it, so records are only compared
+// against the live entities of the type list, never followed.
+Entity* Entity::EntityCollided(int type) const {
+    const std::vector<Entity*>* list = type != 0 ? CollisionPair::EntList(type) : nullptr;
+    if (!list) return nullptr;
+    for (int n = 1; n <= no_collisions; ++n) {
+        const CollisionImpact* hit = Impact(n);
+        if (hit && std::find(list->begin(), list->end(), hit->ent) != list->end()) return hit->ent;
+    }
+    for (Entity* other : *list) {
+        for (int n = 1; n <= other->no_collisions; ++n) {
+            const CollisionImpact* hit = other->Impact(n);
+            if (hit && hit->ent == this) return other;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Animation state ----
+
+bool Entity::ValidSeq(int seq) const {
+    return seq >= 0 && seq <= no_seqs && seq < static_cast<int>(anim_seqs_first.size()) &&
+           seq < static_cast<int>(anim_seqs_last.size());
+}
+
+void Entity::Animate(int mode, float speed, int seq, int trans) {
+    if (!ValidSeq(seq)) return;
+    anim_mode = mode;
+    anim_speed = speed;
+    anim_seq = seq;
+    anim_trans = trans;
+    anim_time = static_cast<float>(anim_seqs_first[seq]);
+    anim_update = 1;
+    if (trans > 0) anim_time = 0; // the blend factor of the transition
+    if (!anim_list) {
+        anim_list = 1;
+        animate_list.push_back(this);
+    }
+}
+
+void Entity::SetAnimTime(float time, int seq) {
+    if (!ValidSeq(seq)) return;
+    anim_mode = -1;
+    anim_speed = 0;
+    anim_seq = seq;
+    anim_trans = 0;
+    anim_update = 0;
+    const float first = static_cast<float>(anim_seqs_first[seq]);
+    const float last = static_cast<float>(anim_seqs_last[seq]);
+    const float len = last - first;
+    float t = time + first;
+    // Whole lengths are taken off at once (a huge time must not loop for ever); a time past the end
+    // by an exact multiple lands on last, one before the start on first, as stepping would.
+    if (len > 0) {
+        if (t > last) {
+            float r = std::fmod(t - first, len);
+            if (r <= 0) r += len;
+            t = first + r;
+        } else if (t < first) {
+            float r = std::fmod(t - first, len);
+            if (r < 0) r += len;
+            t = first + r;
+        }
+    }
+    const WorldHooks& h = Global::hooks;
+    if (h.is_mesh && h.animate_mesh && h.is_mesh(this))
+        h.animate_mesh(this, t, anim_seqs_first[seq], anim_seqs_last[seq]);
+    anim_time = t;
+}
+
+int Entity::AnimLength() const {
+    if (!ValidSeq(anim_seq)) return 0;
+    return anim_seqs_last[anim_seq] - anim_seqs_first[anim_seq];
+}
+
+float Entity::AnimTime() const {
+    if (anim_trans > 0 || anim_mode == 0 || !ValidSeq(anim_seq)) return 0;
+    return anim_time - static_cast<float>(anim_seqs_first[anim_seq]);
+}
+
+} // namespace lumo
