@@ -1,0 +1,57 @@
+// What the platform units share among themselves and no application sees: the SDL window, the
+// event pump, and the hand-offs from events to the input, GUI and test-hook state.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <string>
+
+namespace lumo::platform::detail {
+
+// Starts SDL's video subsystem once; false (after a debug-log line) when it cannot start.
+bool EnsureVideo();
+
+// Opens the one window with a GL context made current, replacing any open one.
+// fullscreen uses the desktop mode; resizable lets the window manager change its size.
+bool OpenWindow(const std::string& title, int x, int y, int width, int height, int flags, bool fullscreen,
+                bool resizable);
+SDL_Window* Window();
+SDL_GLContext Context();
+// The window's client size as last known (tracks resize events and scripted resizes).
+void ClientSize(int& width, int& height);
+
+// Resizes the window as a user would (scripted resize); the GUI hears of it.
+void ResizeWindow(int width, int height);
+// A close request from the window system or the script.
+void CloseRequested();
+
+// Re-applies the 2D drawing state when the surface size changed since it was last applied.
+void Refresh2DState();
+
+// Reads every pending window-system event and applies the input script up to the current frame.
+void PumpEvents();
+
+// Input state updates (input.cpp).
+void InputKey(int virtual_key, bool down);
+void InputMouseButton(int button, bool down);
+void InputMouseMove(int x, int y);
+void InputMouseWheel(int dz);
+void InputReset();
+
+// GUI notifications (gui.cpp).
+void GuiWindowClosed();
+void GuiWindowResized(int width, int height);
+void GuiWindowActivated();
+void GuiWindowExposed();
+
+// Test hooks state (testhooks.cpp).
+void ApplyScriptUpTo(int frame);
+bool VirtualClockActive();
+long long VirtualMillis();
+void AdvanceFrame(); // after a buffer swap: frame count, virtual clock, frame cap
+int FrameIndex();
+bool ScreenshotWanted(int frame, std::string& path);
+bool SeedFixed(unsigned& seed);
+void RequestTerminate();
+void GuardTraps(); // see system.cpp
+
+} // namespace lumo::platform::detail

@@ -1,0 +1,98 @@
+// The window and its buffers: the flags table, the opened visual, desktop metrics and the fixture.
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "support/gl_test.h"
+
+namespace lumo::platform {
+namespace {
+
+struct FlagsCase {
+    int flags;
+    int double_buffer, alpha, depth, stencil, accum;
+    size_t attempts;
+};
+
+TEST(VisualAttempts, FlagsGiveBufferSizes) {
+    const FlagsCase cases[] = {
+        {62, 1, 8, 24, 8, 16, 3}, // back, alpha, depth, stencil, accumulation
+        {30, 1, 8, 24, 8, 0, 2},  {6, 1, 8, 0, 0, 0, 2}, {10, 1, 0, 24, 0, 0, 1}, {18, 1, 0, 0, 8, 0, 1},
+        {34, 1, 0, 0, 0, 16, 2},  {2, 1, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1},   {60, 0, 8, 24, 8, 16, 3},
+    };
+    for (const FlagsCase& c : cases) {
+        SCOPED_TRACE("flags " + std::to_string(c.flags));
+        std::vector<BufferRequest> attempts = VisualAttempts(c.flags);
+        ASSERT_EQ(attempts.size(), c.attempts);
+        const BufferRequest& r = attempts.front();
+        EXPECT_EQ(r.double_buffer, c.double_buffer);
+        EXPECT_EQ(r.red, 8);
+        EXPECT_EQ(r.green, 8);
+        EXPECT_EQ(r.blue, 8);
+        EXPECT_EQ(r.alpha, c.alpha);
+        EXPECT_EQ(r.depth, c.depth);
+        EXPECT_EQ(r.stencil, c.stencil);
+        for (int accum : {r.accum_red, r.accum_green, r.accum_blue, r.accum_alpha}) EXPECT_EQ(accum, c.accum);
+        EXPECT_EQ(r.note, "");
+    }
+}
+
+TEST(VisualAttempts, FallBackWithoutAccumulationThenWithoutAlpha) {
+    std::vector<BufferRequest> a = VisualAttempts(62);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1].accum_red + a[1].accum_green + a[1].accum_blue + a[1].accum_alpha, 0);
+    EXPECT_EQ(a[1].alpha, 8);
+    EXPECT_NE(a[1].note.find("accumulation"), std::string::npos);
+    EXPECT_EQ(a[2].alpha, 0);
+    EXPECT_EQ(a[2].depth, 24);
+    EXPECT_EQ(a[2].stencil, 8);
+    EXPECT_NE(a[2].note.find("alpha"), std::string::npos);
+}
+
+class Display : public test::GLTest {};
+
+TEST_F(Display, WindowHasTheBuffersAskedFor) {
+    EXPECT_EQ(GraphicsWidth(), kWidth);
+    EXPECT_EQ(GraphicsHeight(), kHeight);
+    GLint alpha = 0, depth = 0, stencil = 0;
+    GLboolean doubled = GL_FALSE;
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    EXPECT_TRUE(doubled);
+    EXPECT_GT(alpha, 0);
+    EXPECT_GE(depth, 16);
+    EXPECT_GE(stencil, 8);
+    // A compatibility context: fixed-function calls are accepted.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glPopMatrix();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(Display, DesktopMetricsAreKnown) {
+    EXPECT_GT(DesktopWidth(), 0);
+    EXPECT_GT(DesktopHeight(), 0);
+    EXPECT_GT(DesktopDepth(), 0);
+    EXPECT_GE(DesktopHertz(), 0);
+}
+
+TEST_F(Display, ReadBackFindsWhatWasDrawn) {
+    // A red square at (10, 20)-(29, 29), top-left coordinates.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(10, Height() - 30, 20, 10);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_EQ(ReadPixel(10, 20), (test::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(29, 29), (test::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(9, 20), (test::RGBA{0, 0, 0, 0}));
+    EXPECT_EQ(ReadPixel(10, 30), (test::RGBA{0, 0, 0, 0}));
+    EXPECT_EQ(CountPixels({255, 0, 0, 255}), 200);
+    EXPECT_EQ(CountPixels(0, 0, 20, 25, {255, 0, 0, 255}), 50);
+    // Outside the window reads as zero rather than garbage.
+    EXPECT_EQ(ReadPixel(-1, -1), (test::RGBA{0, 0, 0, 0}));
+}
+
+} // namespace
+} // namespace lumo::platform
