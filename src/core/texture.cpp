@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_stream.h"
+#include "core/global.h"
 #include "core/string_helper.h"
 #include "core/texture_filter.h"
 
@@ -58,9 +59,12 @@ std::shared_ptr<unsigned int[]> OwnFramebuffer() {
     });
 }
 
-// Makes cam the camera in use and renders it into the bound framebuffer, with the shadow pass when
-// asked. Wired to the camera render once that lands; until then the framebuffer side runs alone.
-void RenderCamera(Camera* /*cam*/, bool /*shadow_pass*/) {}
+// Renders cam into the bound framebuffer, then the shadow pass when asked and shadows are on.
+// The camera render itself is called here once the camera unit exists.
+void RenderCamera(Camera* cam, bool shadow_pass) {
+    if (shadow_pass && Global::Shadows_enabled == 1 && Global::hooks.shadow_update)
+        Global::hooks.shadow_update(cam);
+}
 
 // Render to texture needs the framebuffer entry points, which exist only once GLEW has loaded them.
 bool HaveFramebuffers() {
@@ -327,6 +331,7 @@ void Texture::BackBufferToTex(int /*frame*/) {
 
 void Texture::CameraToTex(Camera* cam, int /*frame*/) {
     if (!cam || !HaveFramebuffers()) return;
+    Global::camera_in_use = cam;
     bool cube = flags & 128;
     GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     glBindTexture(target, texture);
@@ -365,6 +370,7 @@ void Texture::DepthBufferToTex(Camera* cam) {
         return;
     }
     if (!HaveFramebuffers()) return;
+    Global::camera_in_use = cam;
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!framebuffer) {
         framebuffer = OwnFramebuffer();

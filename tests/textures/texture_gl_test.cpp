@@ -1,10 +1,12 @@
 // Texture loading and filling against a real GL context: the cache, frames cut from one image, cube
 // strips, failed loads, buffer, back-buffer and depth copies, and shared GL names.
+// GLEW before anything that includes gl.h.
+#include <GL/glew.h>
+
 #include "core/file_stream.h"
 #include "core/texture.h"
+#include "support/gl_test.h"
 
-#include <GL/glew.h>
-#include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,34 +46,15 @@ Rgb Uniform(const std::vector<unsigned char>& px) {
     return first;
 }
 
-class TextureGL : public ::testing::Test {
+class TextureGL : public lumo::test::GLTest {
   protected:
-    static inline SDL_Window* window = nullptr;
-    static inline SDL_GLContext context = nullptr;
     fs::path dir;
 
-    static void SetUpTestSuite() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window = SDL_CreateWindow("textures", 0, 0, 128, 128, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (context) glewInit();
-    }
-    static void TearDownTestSuite() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        context = nullptr;
-        window = nullptr;
-        SDL_Quit();
-    }
-
     void SetUp() override {
-        if (!context) {
-            GTEST_SKIP() << "no GL context (run under xvfb-run)";
-        }
+        GLTest::SetUp();
+        if (HasFatalFailure()) return;
+        static bool entry_points = glewInit() == GLEW_OK || glGenFramebuffers;
+        ASSERT_TRUE(entry_points);
         Texture::tex_list.clear();
         Texture::ClearTextureFilters();
         resource_directory.clear();
@@ -79,15 +62,13 @@ class TextureGL : public ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        glViewport(0, 0, 128, 128);
     }
     void TearDown() override {
         while (!Texture::tex_list.empty()) Texture::tex_list.front()->FreeTexture();
         Texture::ClearTextureFilters();
         if (!dir.empty()) fs::remove_all(dir);
-        if (context) {
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GLTest::TearDown();
     }
 
     // Runs ImageMagick's convert with args, writing PNG32 to name in the test's directory.
