@@ -1,0 +1,108 @@
+// Camera: an entity with a viewport that renders the scene from its world matrix: projection,
+// per-frame GL set-up, frustum culling, point projection and the render traversal.
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "core/entity.h"
+
+namespace lumo {
+
+class Mesh;
+class Shader;
+class Surface;
+
+// How the render traversal and mesh drawing reach subsystems built in other units (sprites,
+// particles, terrains, shader materials). A null member is skipped.
+struct RenderHooks {
+    // A mesh that passed culling: places sprites and hands batched kinds to their batches.
+    // Returns false when the mesh must not go on the render list.
+    bool (*place_mesh)(Mesh* mesh, Camera* cam) = nullptr;
+    // Every entity that is not a mesh: level-of-detail updates of terrain kinds.
+    void (*update_terrain)(Entity* ent, Camera* cam) = nullptr;
+    // After the walk: make the batch meshes and list them; after drawing: drop them.
+    void (*list_batches)(Camera* cam) = nullptr;
+    void (*clear_batches)() = nullptr;
+    // Mesh drawing: the mesh draws with its sprite matrix; shader materials around a surface.
+    bool (*uses_sprite_matrix)(const Mesh* mesh) = nullptr;
+    void (*shader_on)(Shader* shader, const Matrix& mat, Surface* surf) = nullptr;
+    void (*shader_off)(Shader* shader) = nullptr;
+};
+
+class Camera : public Entity {
+  public:
+    inline static std::vector<Camera*> cam_list; // every created or copied camera, in creation order
+    inline static std::list<Mesh*> render_list;  // meshes of the camera being rendered, in draw order
+
+    int vx = 0, vy = 0;          // viewport origin, from the bottom left
+    int vwidth = 0, vheight = 0; // viewport size
+    float cls_r = 0.0f, cls_g = 0.0f, cls_b = 0.0f;
+    bool cls_color = true, cls_zbuffer = true;
+    float range_near = 1.0f, range_far = 1000.0f;
+    float zoom = 1.0f; // 1 = 90 degrees horizontally
+    int proj_mode = 1; // 0 none, 1 perspective, 2 orthographic
+    int fog_mode = 0;  // above 0: linear fog
+    float fog_r = 0.0f, fog_g = 0.0f, fog_b = 0.0f;
+    float fog_range_near = 1.0f, fog_range_far = 1000.0f;
+    int project_enabled = 0; // 1 = capture the GL viewport at the next set-up
+    float mod_mat[16];       // modelview of the last set-up (GL order)
+    float proj_mat[16];      // projection, kept current with the camera's settings
+    int viewport[4] = {0, 0, 0, 0};
+    inline static float projected_x = 0.0f, projected_y = 0.0f, projected_z = 0.0f;
+    float frustum[6][4]; // right, left, bottom, top, far, near; normalised
+
+    inline static RenderHooks hooks;
+
+    Camera();
+
+    static Camera* CreateCamera(Entity* parent);
+    Camera* CopyEntity(Entity* parent) override;
+    void FreeEntity() override;
+
+    void CameraViewport(int x, int y, int w, int h);
+    void CameraClsColor(float r, float g, float b);
+    void CameraClsMode(int color, int zbuffer);
+    void CameraRange(float near, float far);
+    void CameraZoom(float zoom_factor);
+    void CameraProjMode(int mode);
+    void CameraFogMode(int mode);
+    void CameraFogColor(float r, float g, float b);
+    void CameraFogRange(float near, float far);
+
+    // Projects a world point; the result is read with ProjectedX/Y/Z (pixels from the top left of
+    // the viewport, depth 0..1).
+    void CameraProject(float x, float y, float z);
+    static float ProjectedX() { return projected_x; }
+    static float ProjectedY() { return projected_y; }
+    static float ProjectedZ() { return projected_z; }
+
+    void ExtractFrustum();
+    // 0 outside; otherwise the distance past the near plane plus the radius.
+    float EntityInFrustum(Entity* ent);
+    float EntityInView(Entity* ent);
+
+    void UpdateProjMatrix();
+    void accPerspective(float fovy, float aspect, float near, float far, float pixdx, float pixdy,
+                        float eyedx, float eyedy, float focus);
+    void accFrustum(float left, float right, float bottom, float top, float near, float far, float pixdx,
+                    float pixdy, float eyedx, float eyedy, float focus);
+
+    // Per-frame GL set-up: viewport, clear, fog, projection, modelview, frustum.
+    void Update() override;
+    // The render traversal: set-up, lights, scene walk into render_list, then drawing.
+    void Render() override;
+    static void UpdateEntityRender(Entity* ent, Camera* cam);
+    static void RenderListAdd(Mesh* mesh);
+
+  private:
+    bool viewport_captured = false;
+    // mod_mat from the current world matrix and the planes from it, so that culling and projection
+    // give defined answers before the first render.
+    void ResetView();
+    // Nodes of earlier frames' render lists, reused so that a steady scene allocates nothing.
+    inline static std::list<Mesh*> spare_nodes;
+    static void ClearRenderList();
+};
+
+} // namespace lumo
