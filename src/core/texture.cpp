@@ -9,6 +9,7 @@
 #include <stb/stb_image.h>
 #include <vector>
 
+#include "core/camera.h"
 #include "core/file_stream.h"
 #include "core/global.h"
 #include "core/string_helper.h"
@@ -60,8 +61,8 @@ std::shared_ptr<unsigned int[]> OwnFramebuffer() {
 }
 
 // Renders cam into the bound framebuffer, then the shadow pass when asked and shadows are on.
-// The camera render itself is called here once the camera unit exists.
 void RenderCamera(Camera* cam, bool shadow_pass) {
+    cam->Render();
     if (shadow_pass && Global::Shadows_enabled == 1 && Global::hooks.shadow_update)
         Global::hooks.shadow_update(cam);
 }
