@@ -104,22 +104,16 @@ bool EdgeCollide(const Vector& s, const Vector& e, const Vector& tn, const Vecto
     const Vector o = to_local(sweep.o);
     const Vector m = to_local(sweep.o + sweep.d) - o;
 
+    // The infinite cylinder about the local y axis.
     float t;
-    Vector x;
-    Vector axis_point;
-    const float a = m.x * m.x + m.z * m.z;
-    bool on_cylinder = false;
-    if (a != 0) {
-        if (!SmallerRoot(a, 2 * (o.x * m.x + o.z * m.z), o.x * o.x + o.z * o.z - r * r, t)) return false;
-        if (!(t <= collision.time)) return false;
-        x = o + m * t;
-        if (x.y > len) return false; // the far end belongs to the next edge
-        on_cylinder = x.y >= 0;
-        if (on_cylinder) axis_point = Vector(0, x.y, 0);
-    }
-    // Before the start, or moving along the edge (which no cylinder side can meet): the sphere
-    // at the start corner.
-    if (!on_cylinder) {
+    if (!SmallerRoot(m.x * m.x + m.z * m.z, 2 * (o.x * m.x + o.z * m.z), o.x * o.x + o.z * o.z - r * r, t))
+        return false;
+    if (!(t <= collision.time)) return false;
+    Vector x = o + m * t;
+    if (x.y > len) return false; // the far end belongs to the next edge
+    Vector axis_point(0, x.y, 0);
+    if (x.y < 0) {
+        // Before the start: the sphere about the start corner instead.
         if (!SmallerRoot(m.Dot(m), 2 * o.Dot(m), o.Dot(o) - r * r, t)) return false;
         if (!(t <= collision.time)) return false;
         x = o + m * t;

@@ -14,9 +14,15 @@ namespace {
 
 constexpr int max_leaf_triangles = 16;
 
-void Grow(Box& box, const Vector& p) {
-    box.a = Vector(std::min(box.a.x, p.x), std::min(box.a.y, p.y), std::min(box.a.z, p.z));
-    box.b = Vector(std::max(box.b.x, p.x), std::max(box.b.y, p.y), std::max(box.b.z, p.z));
+void Grow(Box& box, const Box& other) {
+    box.a = Vector(std::min(box.a.x, other.a.x), std::min(box.a.y, other.a.y), std::min(box.a.z, other.a.z));
+    box.b = Vector(std::max(box.b.x, other.b.x), std::max(box.b.y, other.b.y), std::max(box.b.z, other.b.z));
+}
+
+Box Bounds(const Vector& v0, const Vector& v1, const Vector& v2) {
+    return Box::FromCorners(
+        Vector(std::min({v0.x, v1.x, v2.x}), std::min({v0.y, v1.y, v2.y}), std::min({v0.z, v1.z, v2.z})),
+        Vector(std::max({v0.x, v1.x, v2.x}), std::max({v0.y, v1.y, v2.y}), std::max({v0.z, v1.z, v2.z})));
 }
 
 // Touching counts as overlapping.
@@ -39,29 +45,27 @@ bool IsFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 MeshCollider::MeshCollider(const MeshInfo& info) : vertices(info.vertices), triangles(info.triangles) {
     // Centres by triangle position. A triangle naming a vertex that was never collected, or
     // whose centre is not finite (it could not be sorted), stays out of the tree.
-    std::vector<Vector> centres(triangles.size());
+    BuildScratch scratch;
+    scratch.centres.resize(triangles.size());
+    scratch.bounds.resize(triangles.size());
     std::vector<int> list;
     list.reserve(triangles.size());
     const auto valid = [&](int c) { return c >= 0 && size_t(c) < vertices.size(); };
     for (size_t i = 0; i < triangles.size(); ++i) {
         const MeshInfo::Triangle& tr = triangles[i];
         if (!valid(tr.c0) || !valid(tr.c1) || !valid(tr.c2)) continue;
-        centres[i] = (vertices[tr.c0] + vertices[tr.c1] + vertices[tr.c2]) / 3;
-        if (!IsFinite(centres[i])) continue;
+        const Vector &v0 = vertices[tr.c0], &v1 = vertices[tr.c1], &v2 = vertices[tr.c2];
+        scratch.centres[i] = (v0 + v1 + v2) / 3;
+        if (!IsFinite(scratch.centres[i])) continue;
+        scratch.bounds[i] = Bounds(v0, v1, v2);
         list.push_back(int(i));
     }
-    root = CreateNode(list.data(), int(list.size()), centres);
+    root = CreateNode(list.data(), int(list.size()), scratch);
 }
 
-std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n,
-                                                           const std::vector<Vector>& centres) {
+std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n, BuildScratch& scratch) {
     auto node = std::make_unique<MeshColliderNode>();
-    for (int i = 0; i < n; ++i) {
-        const MeshInfo::Triangle& tr = triangles[first[i]];
-        Grow(node->box, vertices[tr.c0]);
-        Grow(node->box, vertices[tr.c1]);
-        Grow(node->box, vertices[tr.c2]);
-    }
+    for (int i = 0; i < n; ++i) Grow(node->box, scratch.bounds[first[i]]);
     if (n <= max_leaf_triangles) {
         node->triangles.assign(first, first + n);
         leaves.push_back(node.get());
@@ -70,11 +74,17 @@ std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n,
 
     // Ties go to y, then to z.
     const float w = node->box.Width(), h = node->box.Height(), d = node->box.Depth();
-    const int axis = h >= w && h >= d ? 1 : d >= w ? 2 : 0;
-    std::stable_sort(first, first + n, [&](int p, int q) { return centres[p][axis] < centres[q][axis]; });
+    float Vector::*const axis = h >= w && h >= d ? &Vector::y : d >= w ? &Vector::z : &Vector::x;
+    // Sorting (key, position) pairs keeps the comparisons in one contiguous array.
+    std::vector<Keyed>& keyed = scratch.keyed;
+    keyed.resize(n);
+    for (int i = 0; i < n; ++i) keyed[i] = {scratch.centres[first[i]].*axis, first[i]};
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& p, const Keyed& q) { return p.key < q.key; });
+    for (int i = 0; i < n; ++i) first[i] = keyed[i].position;
     const int half = n / 2;
-    node->left = CreateNode(first, half, centres);
-    node->right = CreateNode(first + half, n - half, centres);
+    node->left = CreateNode(first, half, scratch);
+    node->right = CreateNode(first + half, n - half, scratch);
     return node;
 }
 

@@ -42,7 +42,18 @@ class MeshCollider {
     bool TreesIntersect(const MeshCollider& other, const Transform& t) const;
 
   private:
-    std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, const std::vector<Vector>& centres);
+    // Per-build working arrays, indexed by triangle position (centres and bounds) or by place
+    // in the list being split (keyed).
+    struct Keyed {
+        float key;
+        int position;
+    };
+    struct BuildScratch {
+        std::vector<Vector> centres;
+        std::vector<Box> bounds;
+        std::vector<Keyed> keyed;
+    };
+    std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     bool CollideNode(const MeshColliderNode& node, const Box& query, const Line& sweep, float radius,
                      const Transform& t, Collision& collision) const;
 };
