@@ -134,6 +134,7 @@ void Global::UpdateWorld(float speed) {
 }
 
 void Global::UpdateEntityAnim(Entity* mesh) {
+    if (!mesh) return;
     Entity& m = *mesh;
     if (!m.anim || m.anim_update != 1) return;
     // The sequence number is writable from outside; an unknown one animates nothing.
