@@ -1,0 +1,183 @@
+// Sprite: creation, loading, the quad settings, copies sharing the quad, and the per-render
+// placement that turns a sprite to the camera or appends its quad to a batch.
+#include "core/sprite.h"
+
+#include <algorithm>
+
+#include "core/camera.h"
+#include "core/spritebatch.h"
+#include "core/surface.h"
+#include "core/texture.h"
+
+namespace lumo {
+
+namespace {
+
+// The quad, in vertex order: corner positions and UV set 0.
+constexpr float quad_corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+constexpr float quad_uvs[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+
+// The traversal's callback for a mesh that passed culling. False keeps it off the render list.
+bool PlaceMesh(Mesh* mesh, Camera* cam) {
+    Sprite* sprite = dynamic_cast<Sprite*>(mesh);
+    if (!sprite) return true;
+    switch (sprite->render_mode) {
+    case 1:
+        UpdateSprite(*cam, *sprite);
+        return true;
+    case 2: {
+        UpdateSprite(*cam, *sprite);
+        const Brush& b = sprite->brush;
+        AddTransformedSpriteToSurface(*sprite,
+                                      *SpriteBatch::GetSpriteBatch(b.tex[0], b.blend, sprite->order));
+        return false;
+    }
+    case 3:
+        if (Sprite::hooks.add_particle) Sprite::hooks.add_particle(sprite);
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool UsesSpriteMatrix(const Mesh* mesh) { return dynamic_cast<const Sprite*>(mesh) != nullptr; }
+
+void InstallRenderHooks() {
+    RenderHooks& h = Camera::hooks;
+    h.place_mesh = PlaceMesh;
+    h.uses_sprite_matrix = UsesSpriteMatrix;
+    h.list_batches = SpriteBatch::ListBatches;
+    h.clear_batches = SpriteBatch::ClearBatches;
+}
+
+// Any program that makes sprites links this unit, so the camera finds its sprite calls.
+[[maybe_unused]] const bool render_hooks_set = [] {
+    InstallRenderHooks();
+    return true;
+}();
+
+} // namespace
+
+Sprite* Sprite::CreateSprite(Entity* parent) {
+    // Again here: a reset of the camera's hooks must not leave new sprites unplaced.
+    InstallRenderHooks();
+    Sprite* sprite = new Sprite();
+    sprite->class_name = "Sprite";
+    sprite->AddParent(parent);
+    entity_list.push_back(sprite);
+    sprite->UpdateMat();
+    Surface* s = sprite->CreateSurface();
+    for (int i = 0; i < 4; ++i)
+        s->AddVertex(quad_corners[i][0], quad_corners[i][1], 0, quad_uvs[i][0], quad_uvs[i][1]);
+    s->AddTriangle(0, 1, 2);
+    s->AddTriangle(0, 2, 3);
+    sprite->EntityFX(1);
+    return sprite;
+}
+
+Sprite* Sprite::LoadSprite(const std::string& file, int flags, Entity* parent) {
+    Sprite* sprite = CreateSprite(parent);
+    sprite->EntityTexture(Texture::LoadTexture(file, flags), 0);
+    if ((flags & (2 | 4)) == 0) sprite->EntityBlend(3);
+    return sprite;
+}
+
+void Sprite::SpriteTexCoords(int cell_x, int cell_y, int cell_w, int cell_h, int tex_w, int tex_h,
+                             int uv_set) {
+    Surface* s = GetSurface(1);
+    if (!s || tex_w <= 0 || tex_h <= 0) return;
+    const float w = float(tex_w), h = float(tex_h);
+    const float left = float(cell_x) / w, right = float(cell_x + cell_w) / w;
+    const float top = float(cell_y) / h, bottom = float(cell_y + cell_h) / h;
+    s->VertexTexCoords(0, left, bottom, 0, uv_set);
+    s->VertexTexCoords(1, left, top, 0, uv_set);
+    s->VertexTexCoords(2, right, top, 0, uv_set);
+    s->VertexTexCoords(3, right, bottom, 0, uv_set);
+}
+
+void Sprite::SpriteVertexColor(int vertex, float r, float g, float b) {
+    if (Surface* s = GetSurface(1)) s->VertexColor(vertex, r, g, b, 1);
+}
+
+Entity* Sprite::CopyEntity(Entity* parent) {
+    Sprite* copy = new Sprite();
+    copy->CopyEntityBase(this, parent);
+    copy->brush = brush;
+    copy->no_surfs = no_surfs;
+    for (Surface* s : surf_list) {
+        // One reference per distinct surface, as the mesh releases them.
+        if (std::find(copy->surf_list.begin(), copy->surf_list.end(), s) == copy->surf_list.end())
+            Surface::Retain(s);
+        copy->surf_list.push_back(s);
+    }
+    copy->mat_sp = mat_sp;
+    copy->angle = angle;
+    copy->scale_x = scale_x;
+    copy->scale_y = scale_y;
+    copy->handle_x = handle_x;
+    copy->handle_y = handle_y;
+    copy->view_mode = view_mode;
+    copy->render_mode = render_mode;
+    return copy;
+}
+
+void Sprite::FreeEntity() {
+    Entity::FreeEntity();
+    // The mesh destructor lets go of the quad surface; a copy still showing it keeps it alive.
+    delete this;
+}
+
+void UpdateSprite(const Camera& cam, Sprite& sprite) {
+    Matrix& m = sprite.mat;
+    const float pos[4] = {m.grid[3][0], m.grid[3][1], m.grid[3][2], m.grid[3][3]};
+    bool turned = true;
+    switch (sprite.view_mode) {
+    case 1:
+        m = cam.mat;
+        break;
+    case 3:
+        m.LoadIdentity();
+        m.RotateYaw(cam.EntityYaw(1));
+        m.RotatePitch(cam.EntityPitch(1));
+        break;
+    case 4:
+        m.LoadIdentity();
+        m.RotateYaw(cam.EntityYaw(1));
+        break;
+    default:
+        turned = false;
+        break;
+    }
+    if (turned) std::copy(pos, pos + 4, m.grid[3]);
+
+    Matrix& sp = sprite.mat_sp;
+    sp = m;
+    if (sprite.angle != 0) sp.RotateRoll(sprite.angle);
+    if (sprite.scale_x != 1 || sprite.scale_y != 1) sp.Scale(sprite.scale_x, sprite.scale_y, 1);
+    if (sprite.handle_x != 0 || sprite.handle_y != 0) sp.Translate(-sprite.handle_x, -sprite.handle_y, 0);
+}
+
+void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf) {
+    const Surface* quad = sprite.GetSurface(1);
+    const Brush& b = sprite.brush;
+    const bool vertex_colours = (b.fx & 2) != 0;
+    const bool vertex_alpha = vertex_colours && (b.fx & 32) != 0;
+    const int base = surf.no_verts;
+    for (int i = 0; i < 4; ++i) {
+        Matrix corner = sprite.mat_sp;
+        corner.Translate(quad_corners[i][0], quad_corners[i][1], 0);
+        // Stored as given: the matrix already holds GL's frame.
+        const int v = surf.AddVertex(corner.grid[3][0], corner.grid[3][1], -corner.grid[3][2]);
+        if (quad) surf.VertexTexCoords(v, quad->VertexU(i, 0), quad->VertexV(i, 0), 0, 0);
+        if (vertex_colours && quad) {
+            surf.VertexColor(v, quad->VertexRed(i), quad->VertexGreen(i), quad->VertexBlue(i),
+                             vertex_alpha ? quad->VertexAlpha(i) : b.alpha);
+        } else {
+            surf.VertexColor(v, b.red * 255.0f, b.green * 255.0f, b.blue * 255.0f, b.alpha);
+        }
+    }
+    surf.AddTriangle(base, base + 1, base + 2);
+    surf.AddTriangle(base, base + 2, base + 3);
+}
+
+} // namespace lumo
