@@ -67,6 +67,14 @@ void ApplyAttributes(const BufferRequest& r) {
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, r.accum_alpha);
 }
 
+void SetClientSize(int width, int height) {
+    Display& d = State();
+    if (d.width == width && d.height == height) return;
+    d.width = width;
+    d.height = height;
+    detail::GuiWindowResized(width, height);
+}
+
 int ButtonFromSdl(Uint8 b) {
     switch (b) {
     case SDL_BUTTON_LEFT:
@@ -189,6 +197,9 @@ void SetViewport(int x, int y, int width, int height) {
 
 namespace detail {
 
+// The window-system half of PumpEvents, without the input script.
+void PumpWindowEvents();
+
 bool EnsureVideo() {
     static const bool ok = [] {
         // Ctrl-C should end a demo as usual rather than become a quit event nobody reads.
@@ -251,9 +262,18 @@ void ResizeWindow(int width, int height) {
     Display& d = State();
     if (!d.window || width <= 0 || height <= 0) return;
     SDL_SetWindowSize(d.window, width, height);
-    d.width = width;
-    d.height = height;
-    GuiWindowResized(width, height);
+    // Wait for the window system to confirm, so that a size event still on its way from before
+    // cannot undo the new size later. A window manager may refuse; then its size stands.
+    for (int waited = 0; waited < 1000; ++waited) {
+        PumpWindowEvents();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(d.window, &w, &h);
+        if (w == width && h == height && d.width == width && d.height == height) return;
+        SDL_Delay(1);
+    }
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(d.window, &w, &h);
+    SetClientSize(w, h);
 }
 
 void CloseRequested() {
@@ -261,60 +281,57 @@ void CloseRequested() {
     GuiWindowClosed();
 }
 
-void PumpEvents() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (e.key.repeat) break;
-                if (int vk = VirtualKeyFromScancode(e.key.keysym.scancode))
-                    InputKey(vk, e.type == SDL_KEYDOWN);
+void PumpWindowEvents() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (int vk = VirtualKeyFromScancode(e.key.keysym.scancode)) InputKey(vk, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (int b = ButtonFromSdl(e.button.button)) InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+            InputMouseMove(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            InputMouseMove(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEWHEEL:
+            InputMouseWheel(e.wheel.y);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                SetClientSize(e.window.data1, e.window.data2);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (int b = ButtonFromSdl(e.button.button))
-                    InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
-                InputMouseMove(e.button.x, e.button.y);
+            case SDL_WINDOWEVENT_EXPOSED:
+                GuiWindowExposed();
                 break;
-            case SDL_MOUSEMOTION:
-                InputMouseMove(e.motion.x, e.motion.y);
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                GuiWindowActivated();
                 break;
-            case SDL_MOUSEWHEEL:
-                InputMouseWheel(e.wheel.y);
+            // Keys held while the focus leaves would otherwise stay down for ever.
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                InputReset();
                 break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (State().width != e.window.data1 || State().height != e.window.data2) {
-                        State().width = e.window.data1;
-                        State().height = e.window.data2;
-                        GuiWindowResized(e.window.data1, e.window.data2);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                    GuiWindowExposed();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    GuiWindowActivated();
-                    break;
-                // Keys held while the focus leaves would otherwise stay down for ever.
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    InputReset();
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    CloseRequested();
-                    break;
-                default:
-                    break;
-                }
+            case SDL_WINDOWEVENT_CLOSE:
+                CloseRequested();
                 break;
             default:
                 break;
             }
+            break;
+        default:
+            break;
         }
     }
+}
+
+void PumpEvents() {
+    PumpWindowEvents();
     ApplyScriptUpTo(FrameIndex());
 }
 

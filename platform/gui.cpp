@@ -22,9 +22,14 @@ struct CanvasGraphicsContext {
 };
 
 struct Gadget {
+    Gadget(GadgetKind k, Gadget* p, int gx, int gy, int gw, int gh)
+        : kind(k), parent(p), x(gx), y(gy), w(gw), h(gh) {}
+    Gadget(const Gadget&) = delete; // the graphics below point back here
+    Gadget& operator=(const Gadget&) = delete;
+
     GadgetKind kind;
-    Gadget* parent = nullptr;
-    int x = 0, y = 0, w = 0, h = 0;
+    Gadget* parent;
+    int x, y, w, h;
     int layout[4] = {EDGE_CENTERED, EDGE_CENTERED, EDGE_CENTERED, EDGE_CENTERED};
     CanvasGraphicsContext graphics{this};
 };
@@ -125,9 +130,7 @@ Gadget* CreateWindow(const std::string& title, int x, int y, int width, int heig
     if (!detail::OpenWindow(title, x, y, width, height, GraphicsDriverFlags(), false,
                             style & WINDOW_RESIZABLE))
         return nullptr;
-    auto g = std::make_unique<Gadget>(Gadget{GadgetKind::Window});
-    g->x = x;
-    g->y = y;
+    auto g = std::make_unique<Gadget>(GadgetKind::Window, nullptr, x, y, 0, 0);
     detail::ClientSize(g->w, g->h);
     G().window = g.get();
     G().gadgets.push_back(std::move(g));
@@ -136,7 +139,7 @@ Gadget* CreateWindow(const std::string& title, int x, int y, int width, int heig
 
 Gadget* CreateCanvas(int x, int y, int width, int height, Gadget* group, int) {
     if (!Known(group) || group->kind != GadgetKind::Window) return nullptr;
-    auto g = std::make_unique<Gadget>(Gadget{GadgetKind::Canvas, group, x, y, width, height});
+    auto g = std::make_unique<Gadget>(GadgetKind::Canvas, group, x, y, width, height);
     Gadget* canvas = g.get();
     G().gadgets.push_back(std::move(g));
     PostPaint(canvas);
