@@ -1,0 +1,423 @@
+// Surface: building, vertex access with range tests, colours, smooth normals, 3D texture
+// coordinates and the upload of the arrays into GL buffer objects.
+#include "core/surface.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/brush.h"
+#include "core/global.h"
+#include "core/vector.h"
+
+namespace lumo {
+
+Surface::Surface()
+    : brush(new Brush()), ShaderMat(Global::ambient_shader), vbo_enabled(Global::vbo_enabled) {}
+
+Surface::~Surface() {
+    FreeVBO();
+    delete brush;
+}
+
+Surface* Surface::Copy() const {
+    Surface* s = new Surface();
+    s->no_verts = no_verts;
+    s->no_tris = no_tris;
+    s->vert_coords = vert_coords;
+    s->vert_norm = vert_norm;
+    s->vert_tex_coords0 = vert_tex_coords0;
+    s->vert_tex_coords1 = vert_tex_coords1;
+    s->vert_col = vert_col;
+    s->tris = tris;
+    s->vert_bone1_no = vert_bone1_no;
+    s->vert_bone2_no = vert_bone2_no;
+    s->vert_bone3_no = vert_bone3_no;
+    s->vert_bone4_no = vert_bone4_no;
+    s->vert_weight1 = vert_weight1;
+    s->vert_weight2 = vert_weight2;
+    s->vert_weight3 = vert_weight3;
+    s->vert_weight4 = vert_weight4;
+    *s->brush = *brush;
+    s->vert_array_size = vert_array_size;
+    s->tri_array_size = tri_array_size;
+    s->vmin = vmin;
+    s->vmax = vmax;
+    s->vbo_enabled = vbo_enabled;
+    s->ShaderMat = ShaderMat;
+    return s;
+}
+
+void Surface::ClearSurface(int clear_verts, int clear_tris) {
+    if (clear_verts == 1) {
+        no_verts = 0;
+        vert_coords.clear();
+        vert_norm.clear();
+        vert_col.clear();
+        vert_tex_coords0.clear();
+        vert_tex_coords1.clear();
+        vert_array_size = 1;
+    }
+    if (clear_tris == 1) {
+        no_tris = 0;
+        tris.clear();
+        tri_array_size = 1;
+    }
+    reset_vbo = -1;
+}
+
+int Surface::AddVertex(float x, float y, float z, float u, float v, float) {
+    vert_coords.insert(vert_coords.end(), {x, y, -z});
+    vert_norm.insert(vert_norm.end(), {0.0f, 0.0f, 0.0f});
+    vert_col.insert(vert_col.end(), {1.0f, 1.0f, 1.0f, 1.0f});
+    vert_tex_coords0.insert(vert_tex_coords0.end(), {u, v});
+    vert_tex_coords1.insert(vert_tex_coords1.end(), {0.0f, 0.0f});
+    reset_vbo |= 1 | 2 | 4 | 8;
+    return no_verts++;
+}
+
+int Surface::AddTriangle(int v0, int v1, int v2) {
+    // A stored index past the vertices would make every draw read outside the arrays.
+    const auto valid = [this](int v) { return v >= 0 && v < no_verts && v <= 0xFFFF; };
+    if (!valid(v0) || !valid(v1) || !valid(v2)) return no_tris;
+    tris.insert(tris.end(), {uint16_t(v2), uint16_t(v1), uint16_t(v0)});
+    reset_vbo |= 1 | 2 | 16;
+    return ++no_tris;
+}
+
+void Surface::RemoveTri(int tri) {
+    if (tri < 0 || tri >= no_tris) return;
+    std::vector<int> kept;
+    kept.reserve(size_t(no_tris) * 3);
+    for (int t = 0; t < no_tris; ++t) {
+        if (t == tri) continue;
+        for (int c = 0; c < 3; ++c) kept.push_back(TriangleVertex(t, c));
+    }
+    ClearSurface(0, 1);
+    for (size_t i = 0; i + 2 < kept.size(); i += 3) AddTriangle(kept[i], kept[i + 1], kept[i + 2]);
+}
+
+float* Surface::VertexSlot(std::vector<float>& arr, int vid, int width) {
+    if (vid < 0 || vid >= no_verts) return nullptr;
+    const size_t i = size_t(vid) * size_t(width);
+    return i + size_t(width) <= arr.size() ? &arr[i] : nullptr;
+}
+
+const float* Surface::VertexSlot(const std::vector<float>& arr, int vid, int width) const {
+    if (vid < 0 || vid >= no_verts) return nullptr;
+    const size_t i = size_t(vid) * size_t(width);
+    return i + size_t(width) <= arr.size() ? &arr[i] : nullptr;
+}
+
+// UV set 1 read as three floats per vertex, which it holds only after UpdateTexCoords.
+float* Surface::UVW(int vid) {
+    return vert_tex_coords1.size() >= size_t(no_verts) * 3 ? VertexSlot(vert_tex_coords1, vid, 3) : nullptr;
+}
+
+const float* Surface::UVW(int vid) const {
+    return vert_tex_coords1.size() >= size_t(no_verts) * 3 ? VertexSlot(vert_tex_coords1, vid, 3) : nullptr;
+}
+
+void Surface::VertexCoords(int vid, float x, float y, float z) {
+    if (float* p = VertexSlot(vert_coords, vid, 3)) {
+        p[0] = x;
+        p[1] = y;
+        p[2] = -z;
+        reset_vbo |= 1;
+    }
+}
+
+void Surface::VertexNormal(int vid, float nx, float ny, float nz) {
+    if (float* p = VertexSlot(vert_norm, vid, 3)) {
+        p[0] = nx;
+        p[1] = ny;
+        p[2] = -nz;
+        reset_vbo |= 4;
+    }
+}
+
+void Surface::VertexColor(int vid, float r, float g, float b, float a) {
+    if (float* p = VertexSlot(vert_col, vid, 4)) {
+        p[0] = r / 255.0f;
+        p[1] = g / 255.0f;
+        p[2] = b / 255.0f;
+        p[3] = a;
+        reset_vbo |= 8;
+    }
+}
+
+void Surface::VertexTexCoords(int vid, float u, float v, float w, int coord_set) {
+    float* p = coord_set == 0   ? VertexSlot(vert_tex_coords0, vid, 2)
+               : coord_set == 1 ? VertexSlot(vert_tex_coords1, vid, 2)
+                                : UVW(vid);
+    if (!p) return;
+    p[0] = u;
+    p[1] = v;
+    if (coord_set != 0 && coord_set != 1) p[2] = w;
+    reset_vbo |= 2;
+}
+
+namespace {
+
+float At(const float* p, int i) { return p ? p[i] : 0.0f; }
+
+} // namespace
+
+float Surface::VertexX(int vid) const { return At(VertexSlot(vert_coords, vid, 3), 0); }
+float Surface::VertexY(int vid) const { return At(VertexSlot(vert_coords, vid, 3), 1); }
+float Surface::VertexZ(int vid) const { return -At(VertexSlot(vert_coords, vid, 3), 2); }
+float Surface::VertexNX(int vid) const { return At(VertexSlot(vert_norm, vid, 3), 0); }
+float Surface::VertexNY(int vid) const { return At(VertexSlot(vert_norm, vid, 3), 1); }
+float Surface::VertexNZ(int vid) const { return -At(VertexSlot(vert_norm, vid, 3), 2); }
+float Surface::VertexRed(int vid) const { return At(VertexSlot(vert_col, vid, 4), 0) * 255.0f; }
+float Surface::VertexGreen(int vid) const { return At(VertexSlot(vert_col, vid, 4), 1) * 255.0f; }
+float Surface::VertexBlue(int vid) const { return At(VertexSlot(vert_col, vid, 4), 2) * 255.0f; }
+float Surface::VertexAlpha(int vid) const { return At(VertexSlot(vert_col, vid, 4), 3); }
+
+float Surface::VertexU(int vid, int coord_set) const {
+    if (coord_set == 0) return At(VertexSlot(vert_tex_coords0, vid, 2), 0);
+    if (coord_set == 1) return At(VertexSlot(vert_tex_coords1, vid, 2), 0);
+    return At(UVW(vid), 0);
+}
+
+float Surface::VertexV(int vid, int coord_set) const {
+    if (coord_set == 0) return At(VertexSlot(vert_tex_coords0, vid, 2), 1);
+    if (coord_set == 1) return At(VertexSlot(vert_tex_coords1, vid, 2), 1);
+    return At(UVW(vid), 1);
+}
+
+float Surface::VertexW(int vid, int coord_set) const {
+    if (coord_set == 0 || coord_set == 1) return 0.0f;
+    return At(UVW(vid), 2);
+}
+
+int Surface::TriangleVertex(int tri, int corner) const {
+    if (tri < 0 || tri >= no_tris || corner < 0 || corner > 2) return 0;
+    const size_t i = size_t(tri) * 3 + size_t(2 - corner);
+    return i < tris.size() ? tris[i] : 0;
+}
+
+bool Surface::TriangleCorners(int tri, float p[3][3]) const {
+    if (tri < 0 || tri >= no_tris || size_t(tri) * 3 + 3 > tris.size()) return false;
+    for (int c = 0; c < 3; ++c) {
+        const float* v = VertexSlot(vert_coords, TriangleVertex(tri, c), 3);
+        if (!v) return false;
+        p[c][0] = v[0];
+        p[c][1] = v[1];
+        p[c][2] = -v[2];
+    }
+    return true;
+}
+
+float Surface::TriangleNormal(int tri, int axis) const {
+    float p[3][3];
+    if (!TriangleCorners(tri, p)) return 0.0f;
+    const Vector a(p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]);
+    const Vector b(p[2][0] - p[1][0], p[2][1] - p[1][1], p[2][2] - p[1][2]);
+    return a.Cross(b)[axis];
+}
+
+float Surface::TriangleNX(int tri) const { return TriangleNormal(tri, 0); }
+float Surface::TriangleNY(int tri) const { return TriangleNormal(tri, 1); }
+float Surface::TriangleNZ(int tri) const { return TriangleNormal(tri, 2); }
+
+void Surface::SetChannel(int channel, float value) {
+    for (size_t i = size_t(channel); i < vert_col.size(); i += 4) vert_col[i] = value;
+    reset_vbo |= 8;
+}
+
+void Surface::SurfaceColor(float r, float g, float b, float a) {
+    for (size_t i = 0; i + 3 < vert_col.size(); i += 4) {
+        vert_col[i] = r / 255.0f;
+        vert_col[i + 1] = g / 255.0f;
+        vert_col[i + 2] = b / 255.0f;
+        vert_col[i + 3] = a;
+    }
+    reset_vbo |= 8;
+}
+
+void Surface::SurfaceRed(float r) { SetChannel(0, r / 255.0f); }
+void Surface::SurfaceGreen(float g) { SetChannel(1, g / 255.0f); }
+void Surface::SurfaceBlue(float b) { SetChannel(2, b / 255.0f); }
+void Surface::SurfaceAlpha(float a) { SetChannel(3, a); }
+
+Brush* Surface::GetSurfaceBrush() const { return brush->Copy(); }
+
+void Surface::PaintSurface(const Brush* bru) {
+    if (bru) *brush = *bru;
+}
+
+void Surface::UpdateNormals() { UpdateNormals(std::vector<Surface*>{this}); }
+
+namespace {
+
+// Groups positions that agree within 1e-6 on every axis. A map ordered with that tolerance is no
+// strict weak ordering and loses entries once many positions lie close together (a 100-segment
+// sphere); a grid of tolerance-sized cells finds every neighbour.
+class PositionGroups {
+  public:
+    explicit PositionGroups(size_t expected) { head_.reserve(expected); }
+
+    int Find(const Vector& p) {
+        // A position within tol lies in one of at most two cells per axis around p.
+        const int64_t x0 = Index(p.x - tol), x1 = Index(p.x + tol);
+        const int64_t y0 = Index(p.y - tol), y1 = Index(p.y + tol);
+        const int64_t z0 = Index(p.z - tol), z1 = Index(p.z + tol);
+        int best = -1;
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t z = z0; z <= z1; ++z) {
+                    const auto it = head_.find(Cell{x, y, z});
+                    if (it == head_.end()) continue;
+                    for (int g = it->second; g >= 0; g = next_[size_t(g)])
+                        if (Close(reps_[size_t(g)], p) && (best < 0 || g < best)) best = g;
+                }
+        if (best >= 0) return best;
+        const int g = int(reps_.size());
+        reps_.push_back(p);
+        auto [it, fresh] = head_.try_emplace(CellOf(p), g);
+        next_.push_back(fresh ? -1 : it->second);
+        it->second = g;
+        return g;
+    }
+    size_t Count() const { return reps_.size(); }
+
+  private:
+    static constexpr float tol = 1e-6f;
+    struct Cell {
+        int64_t x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const {
+            return size_t(c.x * 73856093) ^ size_t(c.y * 19349663) ^ size_t(c.z * 83492791);
+        }
+    };
+    static int64_t Index(float v) {
+        const double i = std::floor(double(v) / double(tol));
+        return std::isfinite(i) ? int64_t(std::clamp(i, -4e18, 4e18)) : 0;
+    }
+    static Cell CellOf(const Vector& p) { return {Index(p.x), Index(p.y), Index(p.z)}; }
+    static bool Close(const Vector& a, const Vector& b) {
+        return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+    }
+
+    std::unordered_map<Cell, int, CellHash> head_; // newest group of each cell
+    std::vector<int> next_;                        // the group made before it in the same cell
+    std::vector<Vector> reps_;
+};
+
+} // namespace
+
+void Surface::UpdateNormals(const std::vector<Surface*>& surfs) {
+    const auto verts = [](const Surface& s) {
+        return std::min(size_t(std::max(s.no_verts, 0)), s.vert_coords.size() / 3);
+    };
+    const auto pos = [](const Surface& s, size_t v) {
+        return Vector(s.vert_coords[v * 3], s.vert_coords[v * 3 + 1], s.vert_coords[v * 3 + 2]);
+    };
+    // Which shared position each vertex stands at.
+    size_t total = 0;
+    for (const Surface* s : surfs) total += verts(*s);
+    PositionGroups groups(total);
+    std::vector<std::vector<int>> group_of(surfs.size());
+    for (size_t i = 0; i < surfs.size(); ++i) {
+        const size_t n = verts(*surfs[i]);
+        group_of[i].resize(n);
+        for (size_t v = 0; v < n; ++v) group_of[i][v] = groups.Find(pos(*surfs[i], v));
+    }
+    std::vector<Vector> sums(groups.Count());
+    for (size_t i = 0; i < surfs.size(); ++i) {
+        const Surface& s = *surfs[i];
+        const size_t n = group_of[i].size();
+        for (size_t t = 0; t < size_t(std::max(s.no_tris, 0)) && t * 3 + 3 <= s.tris.size(); ++t) {
+            const size_t a = s.tris[t * 3], b = s.tris[t * 3 + 1], c = s.tris[t * 3 + 2];
+            if (a >= n || b >= n || c >= n) continue;
+            const Vector e1 = pos(s, b) - pos(s, a), e2 = pos(s, c) - pos(s, b);
+            Vector normal = e1.Cross(e2);
+            // A face without area has no direction; letting it in would spread NaN or noise.
+            const float len = normal.Length();
+            if (!(len > 1e-6f * e1.Length() * e2.Length()) || !std::isfinite(len)) continue;
+            normal = normal / len;
+            for (size_t corner : {c, b, a}) sums[size_t(group_of[i][corner])] += normal;
+        }
+    }
+    for (size_t i = 0; i < surfs.size(); ++i) {
+        Surface& s = *surfs[i];
+        const size_t n = group_of[i].size();
+        if (s.vert_norm.size() < n * 3) s.vert_norm.resize(n * 3, 0.0f);
+        for (size_t v = 0; v < n; ++v) {
+            const Vector normal = sums[size_t(group_of[i][v])].Normalized();
+            s.vert_norm[v * 3] = normal.x;
+            s.vert_norm[v * 3 + 1] = normal.y;
+            s.vert_norm[v * 3 + 2] = normal.z;
+        }
+        s.reset_vbo |= 4;
+    }
+}
+
+void Surface::UpdateTexCoords() {
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (int v = 0; v < no_verts; ++v) {
+        const float p[3] = {VertexX(v), VertexY(v), VertexZ(v)};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    }
+    vert_tex_coords1.clear();
+    vert_tex_coords1.reserve(size_t(no_verts) * 3);
+    for (int v = 0; v < no_verts; ++v) {
+        const float p[3] = {VertexX(v), VertexY(v), VertexZ(v)};
+        for (int k = 0; k < 3; ++k) {
+            // Quads and sprites are flat on one axis: that coordinate is 0, not 0/0.
+            const float width = hi[k] - lo[k];
+            vert_tex_coords1.push_back(width != 0.0f ? (p[k] - lo[k]) / width : 0.0f);
+        }
+    }
+}
+
+namespace {
+
+// Uploads as much of the array as the draw reads, but never more than the array holds.
+template <typename T>
+void Upload(GLenum target, unsigned int buffer, const std::vector<T>& arr, size_t wanted) {
+    const size_t bytes = std::min(wanted, arr.size() * sizeof(T));
+    glBindBuffer(target, buffer);
+    glBufferData(target, GLsizeiptr(bytes), bytes ? arr.data() : nullptr, GL_STATIC_DRAW);
+}
+
+} // namespace
+
+void Surface::UpdateVBO() {
+    if (vbo_id[0] == 0) glGenBuffers(6, vbo_id);
+    if (reset_vbo == -1) reset_vbo = 31;
+    const size_t n = size_t(std::max(no_verts, 0));
+    if (reset_vbo & 1) Upload(GL_ARRAY_BUFFER, vbo_id[0], vert_coords, 12 * n);
+    if (reset_vbo & 2) {
+        Upload(GL_ARRAY_BUFFER, vbo_id[1], vert_tex_coords0, 8 * n);
+        Upload(GL_ARRAY_BUFFER, vbo_id[2], vert_tex_coords1, 8 * n);
+    }
+    if (reset_vbo & 4) Upload(GL_ARRAY_BUFFER, vbo_id[3], vert_norm, 12 * n);
+    if (reset_vbo & 8) Upload(GL_ARRAY_BUFFER, vbo_id[4], vert_col, 16 * n);
+    if (reset_vbo & 16) Upload(GL_ELEMENT_ARRAY_BUFFER, vbo_id[5], tris, 6 * size_t(std::max(no_tris, 0)));
+    reset_vbo = 0;
+}
+
+void Surface::FreeVBO() {
+    if (vbo_id[0] == 0) return;
+    glDeleteBuffers(6, vbo_id);
+    std::fill(std::begin(vbo_id), std::end(vbo_id), 0u);
+}
+
+void Surface::Retain(Surface* surf) {
+    if (surf) ++surf->ref_count;
+}
+
+void Surface::Release(Surface* surf) {
+    if (surf && --surf->ref_count == 0) delete surf;
+}
+
+} // namespace lumo

@@ -1,0 +1,121 @@
+// Model loading: which reader each file name reaches, what LoadMesh makes of a loaded hierarchy,
+// and a file that cannot be opened.
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "core/entity.h"
+#include "core/file_stream.h"
+#include "core/mesh.h"
+#include "core/surface.h"
+#include "mesh_fixture.h"
+
+namespace lumo::test {
+namespace {
+
+using MeshLoad = MeshTest;
+
+std::vector<std::string> calls; // "<reader> <file>", in call order
+
+// A stand-in reader: a cube at x = 10 with a child cube at y = 5, under the given parent.
+template <const char* Tag> Mesh* FakeReader(const std::string& file, Entity* parent) {
+    calls.push_back(std::string(Tag) + " " + file);
+    Mesh* top = Mesh::CreateCube(parent);
+    top->PositionEntity(10, 0, 0);
+    Mesh* kid = Mesh::CreateCube(top);
+    kid->PositionEntity(0, 5, 0);
+    return top;
+}
+
+constexpr char b3d[] = "b3d", tds[] = "3ds", md2[] = "md2", xr[] = "x";
+
+void InstallFakes() {
+    Mesh::hooks.load_b3d = FakeReader<b3d>;
+    Mesh::hooks.load_3ds = FakeReader<tds>;
+    Mesh::hooks.load_md2 = FakeReader<md2>;
+    Mesh::hooks.load_x = FakeReader<xr>;
+}
+
+TEST_F(MeshLoad, ExtensionsAreMatchedExactlyOnTheEndOfTheName) {
+    InstallFakes();
+    struct Case {
+        std::string file, load_mesh, load_anim_mesh;
+    };
+    const Case cases[] = {
+        {"a.3ds", "3ds", "3ds"},   {"a.x", "x", "b3d"},       {"a.md2", "md2", "md2"},
+        {"a.b3d", "b3d", "b3d"},   {"m.X", "b3d", "b3d"},     {"a.3DS", "b3d", "b3d"},
+        {"a.MD2", "b3d", "b3d"},   {"x", "b3d", "b3d"},       {".x", "x", "b3d"},
+        {"a.x.b3d", "b3d", "b3d"}, {"dir.x/a", "b3d", "b3d"}, {"", "b3d", "b3d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.file + "'");
+        calls.clear();
+        Mesh::LoadMesh(c.file);
+        Mesh::LoadAnimMesh(c.file);
+        EXPECT_EQ(calls,
+                  (std::vector<std::string>{c.load_mesh + " " + c.file, c.load_anim_mesh + " " + c.file}));
+    }
+}
+
+TEST_F(MeshLoad, AnimMeshKeepsTheLoadedHierarchy) {
+    InstallFakes();
+    Entity* parent = Mesh::CreateMesh();
+    Mesh* m = Mesh::LoadAnimMesh("walker.b3d", parent);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetParent(), parent);
+    EXPECT_EQ(m->CountChildren(), 1);
+}
+
+TEST_F(MeshLoad, LoadMeshCollapsesTheHierarchyIntoOneListedMesh) {
+    InstallFakes();
+    Entity* parent = Mesh::CreateMesh();
+    parent->PositionEntity(0, 0, 100);
+    const size_t before = Entity::entity_list.size();
+
+    Mesh* m = Mesh::LoadMesh("level.b3d", parent);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->class_name, "Mesh");
+    EXPECT_EQ(m->GetParent(), parent);
+    EXPECT_FLOAT_EQ(m->EntityZ(1), 100);
+    EXPECT_EQ(m->CountChildren(), 0);
+    // The loaded entities are gone; only the merged mesh was added.
+    EXPECT_EQ(Entity::entity_list.size(), before + 1);
+    EXPECT_EQ(Entity::entity_list.back(), m);
+    // Both cubes in the loaded frame: one merged surface spanning x 9..11, y -1..6.
+    ASSERT_EQ(m->CountSurfaces(), 1);
+    EXPECT_EQ(m->GetSurface(1)->CountVertices(), 48);
+    EXPECT_FLOAT_EQ(m->MeshWidth(), 2);
+    EXPECT_FLOAT_EQ(m->MeshHeight(), 7);
+    EXPECT_FLOAT_EQ(m->min_x, 9);
+}
+
+TEST_F(MeshLoad, ReadersThatAreNotLinkedLoadNothing) {
+    const size_t before = Entity::entity_list.size();
+    for (const char* file : {"a.b3d", "a.3ds", "a.md2", "a.x"}) {
+        EXPECT_EQ(Mesh::LoadMesh(file), nullptr) << file;
+        EXPECT_EQ(Mesh::LoadAnimMesh(file), nullptr) << file;
+    }
+    EXPECT_EQ(Entity::entity_list.size(), before);
+}
+
+TEST_F(MeshLoad, AMissingFileGivesNoMeshAndTheReadersOneLine) {
+    // A reader as the B3D one begins: open through the resource rule, nothing when that fails.
+    Mesh::hooks.load_b3d = [](const std::string& file, Entity*) -> Mesh* {
+        FileStream* f = OpenResourceFile(file);
+        if (!f) return nullptr;
+        f->CloseFile();
+        return Mesh::CreateMesh();
+    };
+    const size_t before = Entity::entity_list.size();
+    ::testing::internal::CaptureStdout();
+    Mesh* m = Mesh::LoadMesh("no_such_dir/missing.b3d");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(out, "Error: Cannot Find Resource File: no_such_dir/missing.b3d\n");
+    EXPECT_EQ(Entity::entity_list.size(), before);
+    resource_directory.clear();
+}
+
+} // namespace
+} // namespace lumo::test
