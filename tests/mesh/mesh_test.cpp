@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "core/bone.h"
 #include "core/brush.h"
 #include "core/entity.h"
 #include "core/mesh.h"
@@ -322,6 +323,36 @@ TEST_F(MeshOps, CopyEntityKeepsBoundsAndWorksAfterTheSourceIsFreed) {
     ASSERT_NE(copy->c_col_tree, nullptr);
     EXPECT_EQ(copy->c_col_tree->triangles.size(), 12u);
     EXPECT_EQ(copy->GetSurface(1)->CountVertices(), 24);
+}
+
+TEST_F(MeshOps, TheFirstBoneMakesTheMeshBoned) {
+    Mesh* m = Mesh::CreateCube();
+    m->PositionEntity(3, 0, 0);
+    Bone* b1 = m->CreateBone(m);
+    EXPECT_EQ(b1->class_name, "Bone");
+    EXPECT_EQ(b1->GetParent(), m);
+    EXPECT_FLOAT_EQ(b1->mat.grid[3][0], 3); // the parent's world matrix
+    EXPECT_NE(b1->keys, nullptr);
+    EXPECT_TRUE(Listed(b1));
+    EXPECT_EQ(m->anim, 1);
+    EXPECT_EQ(m->anim_render, 1);
+    ASSERT_EQ(m->anim_surf_list.size(), 1u);
+    const Surface* a = m->anim_surf_list[0];
+    EXPECT_EQ(a->no_verts, 24);
+    EXPECT_EQ(a->vert_coords, m->GetSurface(1)->vert_coords);
+    EXPECT_EQ(a->vert_bone4_no, std::vector<int>(25, 0));
+    EXPECT_EQ(a->vert_weight1, std::vector<float>(25, 0.0f));
+
+    Bone* b2 = m->CreateBone(b1);
+    EXPECT_EQ(m->bones, (std::vector<Bone*>{b1, b2}));
+    EXPECT_EQ(m->anim_surf_list.size(), 1u);
+
+    // A copy lists its own bones, found depth first among its descendants.
+    auto* copy = static_cast<Mesh*>(m->CopyEntity(nullptr));
+    ASSERT_EQ(copy->bones.size(), 2u);
+    EXPECT_EQ(copy->bones[0]->GetParent(), copy);
+    EXPECT_EQ(copy->bones[1]->GetParent(), copy->bones[0]);
+    EXPECT_NE(copy->bones[0], b1);
 }
 
 TEST_F(MeshOps, RepeatSharesSurfacesAndTreeAndOutlivesItsSource) {

@@ -320,6 +320,30 @@ TEST_F(SurfaceTest, UpdateNormalsLeavesFacesWithoutAreaOut) {
     Surface::Release(s);
 }
 
+// Corners closer than 1e-6 on every axis count as one position; farther apart they do not.
+TEST_F(SurfaceTest, UpdateNormalsSharesPositionsWithinTheTolerance) {
+    for (auto [offset, shared] : {std::pair{0.0f, true}, {5e-7f, true}, {3e-6f, false}, {1e-3f, false}}) {
+        SCOPED_TRACE(offset);
+        Surface* s = MakeSurface(0);
+        // Two triangles at a right angle, meeting at the origin: one facing -z, one facing +x.
+        s->AddVertex(0, 0, 0);
+        s->AddVertex(0, 1, 0);
+        s->AddVertex(1, 1, 0);
+        s->AddVertex(0, offset, 0); // stays in the second triangle's plane
+        s->AddVertex(0, 0, 1);
+        s->AddVertex(0, 1, 1);
+        s->AddTriangle(0, 1, 2);
+        s->AddTriangle(3, 4, 5);
+        s->UpdateNormals();
+        const float k = shared ? 1 / std::sqrt(2.0f) : 0;
+        EXPECT_NEAR(s->VertexNZ(0), shared ? -k : -1, 1e-5);
+        EXPECT_NEAR(std::fabs(s->VertexNX(0)), k, 1e-5);
+        EXPECT_NEAR(s->VertexNZ(3), shared ? -k : 0, 1e-5);
+        EXPECT_NEAR(s->VertexNZ(1), -1, 1e-5); // unshared corners keep their face's normal
+        Surface::Release(s);
+    }
+}
+
 // The dirty bits each operation ORs into reset_vbo, starting from 0 on a filled surface.
 TEST_F(SurfaceTest, EachOperationMarksTheArraysItChanges) {
     struct Case {
