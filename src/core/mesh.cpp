@@ -142,10 +142,17 @@ void SetSurfaceBlends(Entity* ent, int blend) {
     for (Surface* s : static_cast<Mesh*>(ent)->surf_list) s->brush->blend = blend;
 }
 
+bool IsMesh(const Entity* ent) { return dynamic_cast<const Mesh*>(ent) != nullptr; }
+
 // The entity code asks through these whether an entity is a mesh and reaches its surface brushes.
+// Filled at start-up and again by every new mesh, in case the hooks were reset in between.
+void HookIntoWorld() {
+    if (!Global::hooks.is_mesh) Global::hooks.is_mesh = IsMesh;
+    if (!Global::hooks.mesh_surface_blend) Global::hooks.mesh_surface_blend = SetSurfaceBlends;
+}
+
 [[maybe_unused]] const bool world_hooks_set = [] {
-    Global::hooks.is_mesh = [](const Entity* ent) { return dynamic_cast<const Mesh*>(ent) != nullptr; };
-    Global::hooks.mesh_surface_blend = SetSurfaceBlends;
+    HookIntoWorld();
     return true;
 }();
 
@@ -153,6 +160,8 @@ void SetSurfaceBlends(Entity* ent, int blend) {
 
 // ---------------------------------------------------------------------------------------------
 // Lifetime
+
+Mesh::Mesh() { HookIntoWorld(); }
 
 Mesh::~Mesh() { ReleaseSurfaces(); }
 

@@ -53,7 +53,7 @@ class Mesh : public Entity {
 
     inline static MeshHooks hooks;
 
-    Mesh() = default;
+    Mesh();
     ~Mesh() override;
 
     static Mesh* CreateMesh(Entity* parent = nullptr);

@@ -513,6 +513,14 @@ TEST_F(MeshOps, AlphaMarksBlendedSurfacesFromEitherBrush) {
     alpha_tex->FreeTexture();
 }
 
+TEST_F(MeshOps, EntityBlendReachesEverySurfaceBrushEvenAfterAHookReset) {
+    Global::hooks = {};
+    Mesh* m = Mesh::CreateCylinder(5, 1);
+    m->EntityBlend(3);
+    EXPECT_EQ(m->brush.blend, 3);
+    for (const Surface* s : m->surf_list) EXPECT_EQ(s->brush->blend, 3);
+}
+
 TEST_F(MeshOps, TreeCheckDescribesEverySurfaceAndRebuildsWhenStale) {
     Mesh* m = Mesh::CreateMesh();
     AddTriangles(m, {{0, 0, 1, 1, 0, 1, 1, 1, 1}});
