@@ -1,0 +1,63 @@
+// Bone: copying with its keys and matrices, and freeing without leaving a pointer in a mesh.
+#include "core/bone.h"
+
+#include "core/animationkeys.h"
+#include "core/mesh.h"
+
+namespace lumo {
+
+namespace {
+
+// Later bones keep their positions: vertex weights name bones by position in the list.
+bool Unlist(Mesh* mesh, const Bone* bone) {
+    bool found = false;
+    for (Bone*& b : mesh->bones)
+        if (b == bone) b = nullptr, found = true;
+    return found;
+}
+
+} // namespace
+
+Bone::~Bone() { delete keys; }
+
+Entity* Bone::CopyEntity(Entity* parent_ent) {
+    Bone* bone = new Bone;
+    bone->CopyEntityBase(this, parent_ent);
+    // A bone copy takes no part in collisions or picks: undo what the common copy entered.
+    bone->EntityPickMode(0, 0);
+    bone->EntityType(0);
+    bone->cull_radius = 0;
+    bone->radius_x = 1, bone->radius_y = 1;
+    bone->box_x = -1, bone->box_y = -1, bone->box_z = -1;
+    bone->box_w = 2, bone->box_h = 2, bone->box_d = 2;
+    bone->n_px = n_px, bone->n_py = n_py, bone->n_pz = n_pz;
+    bone->n_sx = n_sx, bone->n_sy = n_sy, bone->n_sz = n_sz;
+    bone->n_rx = n_rx, bone->n_ry = n_ry, bone->n_rz = n_rz;
+    bone->n_qw = n_qw, bone->n_qx = n_qx, bone->n_qy = n_qy, bone->n_qz = n_qz;
+    bone->keys = keys ? keys->Copy() : nullptr;
+    bone->kx = kx, bone->ky = ky, bone->kz = kz;
+    bone->kqw = kqw, bone->kqx = kqx, bone->kqy = kqy, bone->kqz = kqz;
+    bone->mat2 = mat2;
+    bone->inv_mat = inv_mat;
+    bone->tform_mat = tform_mat;
+    return bone;
+}
+
+void Bone::LeaveBoneLists() {
+    // A bone usually hangs below the mesh that lists it; other places are searched only when no
+    // ancestor does.
+    for (Entity* e = parent; e; e = e->parent)
+        if (Mesh* mesh = dynamic_cast<Mesh*>(e); mesh && Unlist(mesh, this)) return;
+    for (Entity* e : entity_list)
+        if (Mesh* mesh = dynamic_cast<Mesh*>(e)) Unlist(mesh, this);
+}
+
+void Bone::FreeEntity() {
+    delete keys;
+    keys = nullptr;
+    LeaveBoneLists();
+    Entity::FreeEntity();
+    delete this;
+}
+
+} // namespace lumo
