@@ -94,7 +94,8 @@ class Files : public ::testing::Test {
 };
 
 TEST_F(Files, TextRoundTripsByteForByte) {
-    const std::string text("line one\r\nline two\n\xE9\xFF\0end", 27);
+    const char raw[] = "line one\r\nline two\n\xE9\xFF\0end";
+    const std::string text(raw, sizeof raw - 1);
     ASSERT_TRUE(SaveText(text, Path("a.txt")));
     EXPECT_EQ(LoadText(Path("a.txt")), text);
     ASSERT_TRUE(SaveText("short", Path("a.txt"))); // replaces, does not append
