@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/global.h"
 #include "core/light.h"
 #include "core/mesh.h"
+#include "core/mesh_render.h"
 
 namespace lumo {
 
@@ -19,6 +21,16 @@ namespace {
 void Identity(float m[16]) {
     std::fill(m, m + 16, 0.0f);
     m[0] = m[5] = m[10] = m[15] = 1.0f;
+}
+
+// A plain mesh is drawn by RenderMesh, which is what Mesh::Render stands for once mesh.h declares
+// the override; kinds derived from Mesh keep their own Render.
+void DrawListed(Mesh* mesh) {
+    if (typeid(*mesh) == typeid(Mesh)) {
+        RenderMesh(*mesh);
+    } else {
+        mesh->Render();
+    }
 }
 
 // RenderWorld walks the camera list through the world hooks; nothing else in Global needs Camera.
@@ -292,7 +304,7 @@ void Camera::Render() {
     ClearRenderList();
     Global::root_ent->ForEachVisibleChild(&Camera::UpdateEntityRender, this);
     if (hooks.list_batches) hooks.list_batches(this);
-    for (Mesh* mesh : render_list) mesh->Render();
+    for (Mesh* mesh : render_list) DrawListed(mesh);
     if (hooks.clear_batches) hooks.clear_batches();
 }
 

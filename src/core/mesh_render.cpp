@@ -1,0 +1,430 @@
+// Mesh drawing: per surface the material made of the entity and surface brushes, blending and
+// effects through the render-state cache, texture layers, and buffer objects or client arrays.
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "core/brush.h"
+#include "core/camera.h"
+#include "core/global.h"
+#include "core/mesh.h"
+#include "core/mesh_render.h"
+#include "core/surface.h"
+#include "core/texture.h"
+
+namespace lumo {
+
+namespace {
+
+// The pair last given to glBlendFunc for blend mode 6. The cache itself compares modes only, so
+// two custom pairs in a row would otherwise keep the first.
+int custom_src = -1;
+int custom_dst = -1;
+
+struct Layer {
+    const Texture* tex = nullptr;
+    unsigned int name = 0; // GL name to bind: the texture or one of its frames
+};
+
+// What one surface is drawn with: the entity brush E combined with the surface brush S.
+struct Material {
+    float red, green, blue, alpha, shine;
+    int blend, fx;
+    int no_layers;
+    Layer layers[Brush::max_texs];
+};
+
+Material Combine(const Brush& e, const Brush& s) {
+    Material m;
+    m.red = e.red * s.red;
+    m.green = e.green * s.green;
+    m.blue = e.blue * s.blue;
+    m.alpha = e.alpha * s.alpha;
+    if (s.shine == 0.0f) {
+        m.shine = e.shine;
+    } else if (e.shine == 0.0f) {
+        m.shine = s.shine;
+    } else {
+        m.shine = e.shine * s.shine;
+    }
+    m.blend = e.blend != 0 ? e.blend : s.blend;
+    m.fx = e.fx | s.fx;
+    m.no_layers = std::clamp(std::max(e.no_texs, s.no_texs), 0, Brush::max_texs);
+    for (int i = 0; i < m.no_layers; ++i) {
+        if (e.tex[i]) {
+            m.layers[i] = {e.tex[i], e.cache_frame[i]};
+        } else if (s.tex[i]) {
+            m.layers[i] = {s.tex[i], s.cache_frame[i]};
+        } else {
+            m.layers[i] = {};
+        }
+    }
+    return m;
+}
+
+void CacheBlend(bool on) {
+    const int want = on ? 1 : 0;
+    if (Global::alpha_enable == want) return;
+    Global::alpha_enable = want;
+    if (on) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
+// Mode 6 takes its pair from the surface brush, also when the mode came from the entity brush.
+void CacheBlendMode(int blend, const Brush& surface_brush) {
+    const bool new_pair =
+        blend == 6 && (surface_brush.gl_blend_src != custom_src || surface_brush.gl_blend_dst != custom_dst);
+    if (blend == Global::blend_mode && !new_pair) return;
+    Global::blend_mode = blend;
+    switch (blend) {
+    case 0:
+    case 1:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case 2:
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    case 3:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    case 6:
+        custom_src = surface_brush.gl_blend_src;
+        custom_dst = surface_brush.gl_blend_dst;
+        glBlendFunc(custom_src, custom_dst);
+        break;
+    default:
+        break; // 4, 5 and unknown modes leave the factors alone
+    }
+}
+
+void CacheFullBright(bool on) {
+    const int want = on ? 1 : 0;
+    if (Global::fx1 == want) return;
+    Global::fx1 = want;
+    if (on) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+    } else {
+        glEnableClientState(GL_NORMAL_ARRAY);
+    }
+}
+
+void CacheVertexColours(bool on) {
+    const int want = on ? 1 : 0;
+    if (Global::fx2 == want) return;
+    Global::fx2 = want;
+    if (on) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnable(GL_COLOR_MATERIAL);
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisable(GL_COLOR_MATERIAL);
+    }
+}
+
+// Buffers when the surface asks for them and is large enough; otherwise any buffers it has go.
+void PrepareBuffers(Surface* surf, bool use_buffers) {
+    if (!surf) return;
+    if (!use_buffers) {
+        if (surf->vbo_id[0] != 0) surf->FreeVBO();
+        return;
+    }
+    // New buffers are filled whole, whatever changed while the surface had none.
+    if (surf->vbo_id[0] == 0) surf->reset_vbo = -1;
+    if (surf->reset_vbo != 0) surf->UpdateVBO();
+}
+
+bool Covers(const std::vector<float>& arr, size_t width, size_t verts) { return arr.size() >= width * verts; }
+
+// The arrays this draw reads must hold every vertex the triangles name: a surface whose vertices
+// were cleared keeps its triangles, and GL would read past the end of the arrays.
+bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m) {
+    if (surf->no_tris <= 0 || surf->tris.size() < static_cast<size_t>(surf->no_tris) * 3) return false;
+    const auto end = surf->tris.begin() + static_cast<std::ptrdiff_t>(surf->no_tris) * 3;
+    const size_t verts = static_cast<size_t>(*std::max_element(surf->tris.begin(), end)) + 1;
+    if (!Covers(pos_surf->vert_coords, 3, verts)) return false;
+    if (!(m.fx & 1) && !Covers(surf->vert_norm, 3, verts)) return false;
+    if ((m.fx & 2) && !Covers(surf->vert_col, 4, verts)) return false;
+    for (int i = 0; i < m.no_layers; ++i) {
+        if (!m.layers[i].tex) continue;
+        const auto& uv = m.layers[i].tex->coords == 0 ? surf->vert_tex_coords0 : surf->vert_tex_coords1;
+        if (!Covers(uv, 2, verts)) return false;
+    }
+    return true;
+}
+
+void TexParameters(GLenum target, GLint filter_mag, GLint filter_min, GLint wrap_s, GLint wrap_t) {
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter_mag);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter_min);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap_s);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap_t);
+}
+
+void TextureEnvironment(const Texture& t) {
+    switch (t.blend) {
+    case 0:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        break;
+    case 1:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+        break;
+    case 3:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+        break;
+    case 4:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
+        break;
+    case 5:
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
+        break;
+    case 6: {
+        const int count = std::clamp(t.tex_env_count, 0, Texture::max_tex_env);
+        for (int k = 0; k < count; ++k)
+            glTexEnvi(t.tex_env_target[k], t.tex_env_pname[k], t.tex_env_param[k]);
+        break;
+    }
+    default:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        break;
+    }
+}
+
+void TextureMatrix(const Texture& t) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (t.u_pos != 0.0f || t.v_pos != 0.0f) glTranslatef(t.u_pos, t.v_pos, 0.0f);
+    if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
+    if (t.u_scale != 1.0f || t.v_scale != 1.0f) glScalef(t.u_scale, t.v_scale, 1.0f);
+    if (t.flags & 64) glScalef(1.0f, -1.0f, -1.0f);
+    if (t.flags & 128) {
+        glScalef(1.0f, -1.0f, -1.0f);
+        // The inverse camera rotation keeps reflections fixed in the world.
+        float mv[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        float inv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) inv[c * 4 + r] = mv[r * 4 + c];
+        }
+        glMultMatrixf(inv);
+    }
+}
+
+// Sets up texture unit i for one layer. Returns true when it switched coordinate generation on.
+bool SetUpLayer(int i, const Layer& layer, const Surface* surf, bool use_buffers, bool tex_gen) {
+    const Texture& t = *layer.tex;
+    glActiveTexture(GL_TEXTURE0 + i);
+    glClientActiveTexture(GL_TEXTURE0 + i);
+    glEnable(GL_TEXTURE_2D);
+    // A cube-map name cannot be bound to the 2D target; the 2D settings then go to the default
+    // texture rather than to whatever another layer left bound.
+    glBindTexture(GL_TEXTURE_2D, (t.flags & 128) ? 0 : layer.name);
+
+    if (t.flags & 4) {
+        glEnable(GL_ALPHA_TEST);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+    const bool mip = t.flags & 8;
+    TexParameters(GL_TEXTURE_2D, mip ? GL_LINEAR : GL_NEAREST, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST,
+                  (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT,
+                  (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+
+    if (t.flags & 64) {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        tex_gen = true;
+    }
+    if (t.flags & 128) {
+        glEnable(GL_TEXTURE_CUBE_MAP);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, layer.name);
+        TexParameters(GL_TEXTURE_CUBE_MAP, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glEnable(GL_TEXTURE_GEN_R);
+        const GLint mode = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
+        if (mode != 0) {
+            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
+            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
+            glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
+        }
+        tex_gen = true;
+    } else if (tex_gen) {
+        glDisable(GL_TEXTURE_CUBE_MAP);
+        if (!(t.flags & 64)) {
+            glDisable(GL_TEXTURE_GEN_S);
+            glDisable(GL_TEXTURE_GEN_T);
+        }
+        glDisable(GL_TEXTURE_GEN_R);
+    }
+
+    TextureEnvironment(t);
+
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (use_buffers) {
+        glBindBuffer(GL_ARRAY_BUFFER, surf->vbo_id[t.coords == 0 ? 1 : 2]);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    } else {
+        const auto& uv = t.coords == 0 ? surf->vert_tex_coords0 : surf->vert_tex_coords1;
+        glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
+    }
+
+    TextureMatrix(t);
+    return tex_gen;
+}
+
+// Leaves every unit the surface used as it found it, the coordinate arrays included: a pointer
+// left enabled on a unit the next draw does not select would still be read by that draw.
+void UndoLayers(int count, bool tex_gen) {
+    for (int i = 0; i < count; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glClientActiveTexture(GL_TEXTURE0 + i);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glDisable(GL_TEXTURE_2D);
+        if (tex_gen) {
+            glDisable(GL_TEXTURE_CUBE_MAP);
+            glDisable(GL_TEXTURE_GEN_S);
+            glDisable(GL_TEXTURE_GEN_T);
+            glDisable(GL_TEXTURE_GEN_R);
+        }
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    if (count > 0) glMatrixMode(GL_MODELVIEW);
+}
+
+} // namespace
+
+void RenderMesh(Mesh& mesh) {
+    // Buffer objects and multitexture need the entry points GLEW loads.
+    const bool buffers_loaded = glBindBuffer && glGenBuffers && glBufferData && glDeleteBuffers;
+    const bool multitexture = glActiveTexture && glClientActiveTexture;
+
+    bool depth_mask_off = false;
+    bool fog_off = false;
+    auto restore = [&] {
+        if (depth_mask_off) {
+            glDepthMask(GL_TRUE);
+            depth_mask_off = false;
+        }
+        if (fog_off) {
+            if (Global::fog_enabled == 1) glEnable(GL_FOG);
+            fog_off = false;
+        }
+    };
+
+    glDisable(GL_ALPHA_TEST);
+    if (mesh.order != 0) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        depth_mask_off = true;
+    } else {
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    const bool sprite = Camera::hooks.uses_sprite_matrix && Camera::hooks.uses_sprite_matrix(&mesh);
+    const Matrix& draw_mat = sprite ? mesh.mat_sp : mesh.mat;
+
+    for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
+        Surface* surf = mesh.surf_list[k];
+        if (!surf) continue;
+        Surface* anim_surf =
+            (mesh.anim != 0 && k < mesh.anim_surf_list.size()) ? mesh.anim_surf_list[k] : nullptr;
+
+        const bool use_buffers =
+            buffers_loaded && surf->vbo_enabled == 1 && surf->no_tris >= Global::vbo_min_tris;
+        PrepareBuffers(surf, use_buffers);
+        PrepareBuffers(anim_surf, use_buffers);
+
+        Material m = Combine(mesh.brush, *surf->brush);
+        Shader* shader = surf->ShaderMat;
+        if (shader || !multitexture) m.no_layers = 0;
+        const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
+        if (!ArraysCover(surf, pos_surf, m)) continue;
+
+        if (surf->alpha_enable == 1) {
+            CacheBlend(true);
+            glDepthMask(GL_FALSE);
+            depth_mask_off = true;
+        } else {
+            CacheBlend(false);
+        }
+        CacheBlendMode(m.blend, *surf->brush);
+
+        const bool full_bright = m.fx & 1;
+        CacheFullBright(full_bright);
+        const float ambient[4] = {full_bright ? 1.0f : Global::ambient_red,
+                                  full_bright ? 1.0f : Global::ambient_green,
+                                  full_bright ? 1.0f : Global::ambient_blue, 1.0f};
+        const bool vertex_colours = m.fx & 2;
+        CacheVertexColours(vertex_colours);
+        glShadeModel((m.fx & 4) ? GL_FLAT : GL_SMOOTH);
+        if ((m.fx & 8) && Global::fog_enabled == 1) {
+            glDisable(GL_FOG);
+            fog_off = true;
+        }
+        if (m.fx & 16) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+
+        if (use_buffers) {
+            glBindBuffer(GL_ARRAY_BUFFER, pos_surf->vbo_id[0]);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, surf->vbo_id[5]);
+            if (!full_bright) {
+                glBindBuffer(GL_ARRAY_BUFFER, surf->vbo_id[3]);
+                glNormalPointer(GL_FLOAT, 0, nullptr);
+            }
+            if (vertex_colours) {
+                glBindBuffer(GL_ARRAY_BUFFER, surf->vbo_id[4]);
+                glColorPointer(4, GL_FLOAT, 0, nullptr);
+            }
+        } else {
+            if (buffers_loaded) {
+                glBindBuffer(GL_ARRAY_BUFFER, 0);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            }
+            glVertexPointer(3, GL_FLOAT, 0, pos_surf->vert_coords.data());
+            glNormalPointer(GL_FLOAT, 0, full_bright ? nullptr : surf->vert_norm.data());
+            glColorPointer(4, GL_FLOAT, 0, vertex_colours ? surf->vert_col.data() : nullptr);
+        }
+
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        const float colour[4] = {m.red, m.green, m.blue, m.alpha};
+        const float specular[4] = {m.shine, m.shine, m.shine, m.shine};
+        const float shininess[4] = {100.0f, 0.0f, 0.0f, 0.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+
+        if (shader && Camera::hooks.shader_on) Camera::hooks.shader_on(shader, mesh.mat, surf);
+        bool tex_gen = false;
+        for (int i = 0; i < m.no_layers; ++i) {
+            if (m.layers[i].tex) tex_gen = SetUpLayer(i, m.layers[i], surf, use_buffers, tex_gen);
+        }
+
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMultMatrixf(&draw_mat.grid[0][0]);
+        glDrawElements(GL_TRIANGLES, surf->no_tris * 3, GL_UNSIGNED_SHORT,
+                       use_buffers ? nullptr : surf->tris.data());
+        glPopMatrix();
+
+        UndoLayers(m.no_layers, tex_gen);
+        restore();
+        if (shader && Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+    }
+    restore();
+}
+
+} // namespace lumo
