@@ -224,6 +224,7 @@ bool OpenWindow(const std::string& title, int x, int y, int width, int height, i
     Display& d = State();
     for (const BufferRequest& attempt : VisualAttempts(flags)) {
         if (!attempt.note.empty()) DebugLog(attempt.note);
+        if (!VisualAccepted(attempt)) continue;
         ApplyAttributes(attempt);
         SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, window_flags);
         if (!window) continue;

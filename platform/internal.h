@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <string>
 
+#include "platform/display.h"
+
 namespace lumo::platform::detail {
 
 // Starts SDL's video subsystem once; false (after a debug-log line) when it cannot start.
@@ -51,6 +53,7 @@ void AdvanceFrame(); // after a buffer swap: frame count, virtual clock, frame c
 int FrameIndex();
 bool ScreenshotWanted(int frame, std::string& path);
 bool SeedFixed(unsigned& seed);
+bool VisualAccepted(const BufferRequest& request);
 void RequestTerminate();
 void GuardTraps(); // see system.cpp
 

@@ -39,6 +39,7 @@ struct Hooks {
     bool seed_fixed = false;
     unsigned seed = 0;
     std::function<void(std::string_view)> log_hook;
+    std::function<bool(const BufferRequest&)> visual_filter;
 
     Hooks();
 };
@@ -207,6 +208,10 @@ void SetScreenshotFrames(std::vector<int> frames, std::string prefix) {
     H().shot_prefix = std::move(prefix);
 }
 
+void SetVisualFilter(std::function<bool(const BufferRequest&)> accept) {
+    H().visual_filter = std::move(accept);
+}
+
 int FrameCount() { return H().frame; }
 
 void ResetFrames() {
@@ -318,6 +323,8 @@ bool ScreenshotWanted(int frame, std::string& path) {
     path = H().shot_prefix + std::to_string(frame) + ".png";
     return true;
 }
+
+bool VisualAccepted(const BufferRequest& request) { return !H().visual_filter || H().visual_filter(request); }
 
 bool SeedFixed(unsigned& seed) {
     seed = H().seed;

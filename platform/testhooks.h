@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
+
 namespace lumo::platform {
 
 // Exit code of a run stopped by the frame cap.
@@ -50,6 +52,10 @@ void SetVirtualClock(int step_millis);
 void SetFrameCap(int frames, std::function<void()> on_cap = nullptr);
 
 void SetScreenshotFrames(std::vector<int> frames, std::string prefix = "frame_");
+
+// Visuals the filter turns down count as refused by the window system (to exercise the
+// fallbacks); null accepts every visual again.
+void SetVisualFilter(std::function<bool(const BufferRequest&)> accept);
 
 // Frames flipped so far; ResetFrames starts the count (and the virtual clock) again at 0.
 int FrameCount();

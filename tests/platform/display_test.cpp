@@ -1,7 +1,9 @@
 // The window and its buffers: the flags table, the opened visual, desktop metrics and the fixture.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
+#include "platform/testhooks.h"
 #include "support/gl_test.h"
 
 namespace lumo::platform {
@@ -46,6 +48,46 @@ TEST(VisualAttempts, FallBackWithoutAccumulationThenWithoutAlpha) {
     EXPECT_EQ(a[2].depth, 24);
     EXPECT_EQ(a[2].stencil, 8);
     EXPECT_NE(a[2].note.find("alpha"), std::string::npos);
+}
+
+// Opening with refused visuals falls back and says so; the fixture's window is replaced, so the
+// display is closed again at the end for the next test to reopen.
+TEST(VisualFallback, RefusedVisualsFallBackAndSaySo) {
+    struct Case {
+        const char* name;
+        std::function<bool(const BufferRequest&)> accept;
+        bool opens;
+        std::vector<std::string> log_words;
+    };
+    const Case cases[] = {
+        {"no accumulation", [](const BufferRequest& r) { return r.accum_red == 0; }, true, {"accumulation"}},
+        {"no alpha", [](const BufferRequest& r) { return r.alpha == 0; }, true, {"accumulation", "alpha"}},
+        {"nothing",
+         [](const BufferRequest&) { return false; },
+         false,
+         {"accumulation", "alpha", "cannot open"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        hooks::SetDebugLogHook([&](std::string_view l) { log.emplace_back(l); });
+        hooks::SetVisualFilter(c.accept);
+        EXPECT_EQ(Graphics(64, 48, 0, 60, 62), c.opens);
+        EXPECT_EQ(GraphicsOpen(), c.opens);
+        hooks::SetVisualFilter(nullptr);
+        hooks::SetDebugLogHook(nullptr);
+        ASSERT_EQ(log.size(), c.log_words.size());
+        for (size_t i = 0; i < log.size(); ++i)
+            EXPECT_NE(log[i].find(c.log_words[i]), std::string::npos) << log[i];
+        if (c.opens) {
+            GLint alpha = -1;
+            glGetIntegerv(GL_ALPHA_BITS, &alpha);
+            if (c.log_words.size() == 1) {
+                EXPECT_GT(alpha, 0); // alpha survives the first fallback
+            }
+        }
+        CloseGraphics();
+    }
 }
 
 class Display : public test::GLTest {};
