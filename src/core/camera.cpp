@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <typeinfo>
 
 #include "core/global.h"
 #include "core/light.h"
@@ -21,16 +20,6 @@ namespace {
 void Identity(float m[16]) {
     std::fill(m, m + 16, 0.0f);
     m[0] = m[5] = m[10] = m[15] = 1.0f;
-}
-
-// A plain mesh is drawn by RenderMesh, which is what Mesh::Render stands for once mesh.h declares
-// the override; kinds derived from Mesh keep their own Render.
-void DrawListed(Mesh* mesh) {
-    if (typeid(*mesh) == typeid(Mesh)) {
-        RenderMesh(*mesh);
-    } else {
-        mesh->Render();
-    }
 }
 
 // RenderWorld walks the camera list through the world hooks; nothing else in Global needs Camera.
@@ -304,7 +293,9 @@ void Camera::Render() {
     ClearRenderList();
     Global::root_ent->ForEachVisibleChild(&Camera::UpdateEntityRender, this);
     if (hooks.list_batches) hooks.list_batches(this);
-    for (Mesh* mesh : render_list) DrawListed(mesh);
+    // RenderMesh is what Mesh::Render stands for; until mesh.h declares that override (no kind
+    // derived from Mesh draws differently yet) the list is drawn by it directly.
+    for (Mesh* mesh : render_list) RenderMesh(*mesh);
     if (hooks.clear_batches) hooks.clear_batches();
 }
 

@@ -7,7 +7,7 @@ namespace lumo {
 class Mesh;
 
 // Mesh::Render is this drawing. Until mesh.h declares that override, the render traversal calls
-// this directly for plain meshes.
+// this directly for every mesh it lists.
 void RenderMesh(Mesh& mesh);
 
 } // namespace lumo
