@@ -105,7 +105,16 @@ TEST_F(Display, WindowHasTheBuffersAskedFor) {
     EXPECT_GT(alpha, 0);
     EXPECT_GE(depth, 16);
     EXPECT_GE(stencil, 8);
-    // A compatibility context: fixed-function calls are accepted.
+    // A compatibility context, never a core one: fixed-function calls are accepted.
+    GLint major = 0, minor = 0;
+    glGetIntegerv(0x821B /* GL_MAJOR_VERSION */, &major);
+    glGetIntegerv(0x821C /* GL_MINOR_VERSION */, &minor);
+    if (major * 10 + minor >= 32) {
+        GLint mask = 0;
+        glGetIntegerv(0x9126 /* GL_CONTEXT_PROFILE_MASK */, &mask);
+        EXPECT_EQ(mask & 1, 0) << "core profile";
+        EXPECT_EQ(mask & 2, 2) << "no compatibility profile";
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glPopMatrix();
@@ -134,6 +143,29 @@ TEST_F(Display, ReadBackFindsWhatWasDrawn) {
     EXPECT_EQ(CountPixels(0, 0, 20, 25, {255, 0, 0, 255}), 50);
     // Outside the window reads as zero rather than garbage.
     EXPECT_EQ(ReadPixel(-1, -1), (test::RGBA{0, 0, 0, 0}));
+}
+
+TEST_F(Display, TwoDStateDrawsInWindowPixelsFromTheTopLeft) {
+    Reset2DState();
+    glColor4f(0, 1, 0, 1);
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(0, 4);
+    glVertex2i(6, 4);
+    glVertex2i(6, 0);
+    glEnd();
+    EXPECT_EQ(CountPixels(0, 0, 6, 4, {0, 255, 0, 255}), 24);
+    EXPECT_EQ(CountPixels({0, 255, 0, 255}), 24);
+
+    // The 2D viewport limits drawing to its rectangle.
+    SetViewport(100, 50, 20, 10);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(CountPixels(100, 50, 20, 10, {0, 0, 255, 255}), 200);
+    EXPECT_EQ(CountPixels({0, 0, 255, 255}), 200);
+    SetViewport(0, 0, Width(), Height());
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    glColor4f(1, 1, 1, 1);
 }
 
 } // namespace
