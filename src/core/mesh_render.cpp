@@ -427,4 +427,30 @@ void RenderMesh(Mesh& mesh) {
     restore();
 }
 
+void UpdateMeshShadow(Mesh& mesh) {
+    const bool buffers_loaded = glBindBuffer != nullptr;
+    const Material plain{1, 1, 1, 1, 0, 0, 2, 0, {}}; // positions, normals and colours are read
+    for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
+        Surface* surf = mesh.surf_list[k];
+        if (!surf) continue;
+        Surface* anim_surf =
+            (mesh.anim != 0 && k < mesh.anim_surf_list.size()) ? mesh.anim_surf_list[k] : nullptr;
+        const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
+        if (!ArraysCover(surf, pos_surf, plain)) continue;
+        if (buffers_loaded) {
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        glVertexPointer(3, GL_FLOAT, 0, pos_surf->vert_coords.data());
+        glNormalPointer(GL_FLOAT, 0, surf->vert_norm.data());
+        glColorPointer(4, GL_FLOAT, 0, surf->vert_col.data());
+        const bool sprite = Camera::hooks.uses_sprite_matrix && Camera::hooks.uses_sprite_matrix(&mesh);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMultMatrixf(&(sprite ? mesh.mat_sp : mesh.mat).grid[0][0]);
+        glDrawElements(GL_TRIANGLES, surf->no_tris * 3, GL_UNSIGNED_SHORT, surf->tris.data());
+        glPopMatrix();
+    }
+}
+
 } // namespace lumo

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/mesh_render.h"
 #include "core/texture.h"
 #include "render_fixture.h"
 
@@ -351,6 +352,31 @@ TEST_F(MeshRenderTest, TrianglesNamingClearedVerticesAreNotDrawn) {
         Global::RenderWorld();
         EXPECT_TRUE(Near(Centre(), kBlue, 0)) << "buffers " << vbo;
     }
+}
+
+TEST_F(MeshRenderTest, ShadowGeometryDrawsFromClientArraysWithoutMaterial) {
+    Camera* cam = MakeCamera(0, 0, 255);
+    Mesh* cube = FlatCube(0, 0, 5);
+    Global::RenderWorld(); // gives the surface its buffers
+    ASSERT_NE(FirstSurface(cube)->vbo_id[0], 0u);
+    Mesh* cleared = FlatCube(0, 0, 3);
+    FirstSurface(cleared)->ClearSurface(1, 0);
+
+    // The caller's state: unlit, vertex colours off, one flat colour.
+    cam->Update();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glColor4f(0, 1, 0, 1);
+    UpdateMeshShadow(*cube);
+    UpdateMeshShadow(*cleared); // triangles without vertices draw nothing
+    EXPECT_TRUE(Near(Centre(), kGreen, 0));
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    glEnable(GL_LIGHTING);
+    Global::alpha_enable = Global::fx1 = Global::fx2 = -1;
 }
 
 TEST_F(MeshRenderTest, RenderStateCacheAgreesWithGL) {
