@@ -242,8 +242,13 @@ TEST_F(MeshRenderTest, TextureEnvironmentModes) {
         {3, {192, 255, 255, 255}}, // add
         {5, {64, 128, 255, 255}},  // modulate, doubled
         {9, {32, 64, 128, 255}},   // unknown modes modulate
+        {6, {64, 128, 255, 255}},  // the texture's own list: here one triple asking for replace
     };
     Texture* tex = MakeTexture(1, 1, {{64, 128, 255, 255}});
+    tex->tex_env_target[0] = GL_TEXTURE_ENV;
+    tex->tex_env_pname[0] = GL_TEXTURE_ENV_MODE;
+    tex->tex_env_param[0] = GL_REPLACE;
+    tex->tex_env_count = 1;
     for (const Case& c : cases) {
         Global::ClearWorld(1, 0, 0);
         MakeCamera(0, 0, 0);
@@ -309,6 +314,55 @@ TEST_F(MeshRenderTest, TexturePositionAndClamping) {
             << c.u_pos << " " << c.clamp_flags;
         tex->FreeTexture();
     }
+}
+
+TEST_F(MeshRenderTest, MaskedTexturesDropTransparentTexels) {
+    struct Case {
+        int flags;
+        RGBA seen;
+    } cases[] = {{0, kRed}, {4, kBlue}};
+    for (const Case& c : cases) {
+        Global::ClearWorld(1, 0, 0);
+        Texture* tex = MakeTexture(1, 1, {{255, 0, 0, 0}}, c.flags);
+        MakeCamera(0, 0, 255);
+        FlatCube(0, 0, 5, 255, 255, 255)->EntityTexture(tex);
+        Global::RenderWorld();
+        EXPECT_TRUE(Near(Centre(), c.seen, 0)) << "flags " << c.flags;
+        tex->FreeTexture();
+    }
+}
+
+TEST_F(MeshRenderTest, CubeMapReflectionsStayFixedInTheWorld) {
+    // One colour per cube face, in the order faces are addressed: -X, +Z, +X, -Z, -Y, +Y.
+    const RGBA faces[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                           {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+    Texture* tex = Texture::CreateTexture(1, 1, 128);
+    for (int face = 0; face < 6; ++face) {
+        tex->cube_face = face;
+        const unsigned char texel[4] = {faces[face].r, faces[face].g, faces[face].b, 255};
+        tex->BufferToTex(texel, 0);
+    }
+    // The face straight ahead reflects the camera's own back: -Z looking along +z; after a turn
+    // of the camera to the left (-x), the reflection turns with it to the world's +X.
+    struct Case {
+        float yaw;
+        float x, z;
+        RGBA seen;
+    } cases[] = {{0, 0, 5, faces[3]}, {90, -5, 0, faces[2]}};
+    for (const Case& c : cases) {
+        Global::ClearWorld(1, 0, 0);
+        Camera* cam = MakeCamera(0, 0, 0);
+        cam->TurnEntity(0, c.yaw, 0);
+        Mesh* cube = FlatCube(c.x, 0, c.z, 255, 255, 255);
+        cube->TurnEntity(0, c.yaw, 0);
+        cube->EntityTexture(tex);
+        Global::RenderWorld();
+        EXPECT_TRUE(Near(Centre(), c.seen, 2)) << "yaw " << c.yaw;
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_R));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    tex->FreeTexture();
 }
 
 TEST_F(MeshRenderTest, BufferObjectsFollowTheSurfaceSwitch) {
