@@ -10,6 +10,7 @@
 
 #include "core/entity.h"
 #include "core/matrix.h"
+#include "loaders/b3d.h"
 
 namespace lumo {
 
@@ -19,11 +20,12 @@ class Mesh;
 class MeshCollider;
 class Surface;
 
-// Code that lives in units built after this one plugs in here; a null member means "not linked in":
-// the matching file type loads nothing and meshes never intersect.
+// The readers and the triangle test, reached through pointers so that tests can stand in for them.
+// A null member means "not available": that file type loads nothing and meshes never intersect.
+// MeshHooks{} holds the engine's own.
 struct MeshHooks {
     using Reader = Mesh* (*)(const std::string& file, Entity* parent);
-    Reader load_b3d = nullptr;
+    Reader load_b3d = LoadB3D;
     Reader load_3ds = nullptr;
     Reader load_md2 = nullptr;
     Reader load_x = nullptr;

@@ -1,10 +1,12 @@
 // Model loading: which reader each file name reaches, what LoadMesh makes of a loaded hierarchy,
 // and a file that cannot be opened.
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "../../tools/b3dwriter.h"
 #include "core/entity.h"
 #include "core/file_stream.h"
 #include "core/mesh.h"
@@ -90,7 +92,8 @@ TEST_F(MeshLoad, LoadMeshCollapsesTheHierarchyIntoOneListedMesh) {
     EXPECT_FLOAT_EQ(m->min_x, 9);
 }
 
-TEST_F(MeshLoad, ReadersThatAreNotLinkedLoadNothing) {
+TEST_F(MeshLoad, ReadersThatAreMissingLoadNothing) {
+    Mesh::hooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
     const size_t before = Entity::entity_list.size();
     for (const char* file : {"a.b3d", "a.3ds", "a.md2", "a.x"}) {
         EXPECT_EQ(Mesh::LoadMesh(file), nullptr) << file;
@@ -100,20 +103,48 @@ TEST_F(MeshLoad, ReadersThatAreNotLinkedLoadNothing) {
 }
 
 TEST_F(MeshLoad, AMissingFileGivesNoMeshAndTheReadersOneLine) {
-    // A reader as the B3D one begins: open through the resource rule, nothing when that fails.
-    Mesh::hooks.load_b3d = [](const std::string& file, Entity*) -> Mesh* {
-        FileStream* f = OpenResourceFile(file);
-        if (!f) return nullptr;
-        f->CloseFile();
-        return Mesh::CreateMesh();
-    };
     const size_t before = Entity::entity_list.size();
-    ::testing::internal::CaptureStdout();
-    Mesh* m = Mesh::LoadMesh("no_such_dir/missing.b3d");
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m, nullptr);
-    EXPECT_EQ(out, "Error: Cannot Find Resource File: no_such_dir/missing.b3d\n");
+    for (const char* file : {"no_such_dir/missing.b3d", "no_such_dir/missing"}) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(Mesh::LoadMesh(file), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Error: Cannot Find Resource File: " + std::string(file) + "\n");
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(Mesh::LoadAnimMesh(file), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Error: Cannot Find Resource File: " + std::string(file) + "\n");
+    }
     EXPECT_EQ(Entity::entity_list.size(), before);
+    resource_directory.clear();
+}
+
+// A real B3D file: root at x 10 with children a (1, 2, 3) { b (0, 1, 0) } and c (0, 0, 5), one
+// triangle (0,0,0) (0,1,0) (1,0,0) each.
+TEST_F(MeshLoad, AB3DHierarchyLoadsWholeOrCollapsed) {
+    const std::string path = std::string(LUMO_TEST_BINARY_DIR) + "/mesh_load_hierarchy.b3d";
+    ASSERT_TRUE(b3dwriter::Save(path, b3dwriter::Write(b3dwriter::Hierarchy())));
+    const size_t before = Entity::entity_list.size();
+
+    Mesh* anim = Mesh::LoadAnimMesh(path);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->name, "root");
+    EXPECT_EQ(anim->CountChildren(), 2);
+    anim->FreeEntity();
+    EXPECT_EQ(Entity::entity_list.size(), before);
+
+    Mesh* m = Mesh::LoadMesh(path);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Entity::entity_list.size(), before + 1);
+    EXPECT_EQ(m->CountChildren(), 0);
+    ASSERT_EQ(m->CountSurfaces(), 1);
+    EXPECT_EQ(m->GetSurface(1)->CountTriangles(), 4);
+    m->GetBounds();
+    EXPECT_NEAR(m->min_x, 10, 1e-5);
+    EXPECT_NEAR(m->max_x, 12, 1e-5);
+    EXPECT_NEAR(m->max_y, 4, 1e-5);
+    EXPECT_NEAR(m->min_z, 0, 1e-5);
+    EXPECT_NEAR(m->max_z, 5, 1e-5);
+    std::remove(path.c_str());
     resource_directory.clear();
 }
 
