@@ -501,6 +501,21 @@ Mesh* Mesh::CopyMesh(Entity* parent) {
 Entity* Mesh::CopyEntity(Entity* parent) {
     Mesh* copy = new Mesh();
     copy->CopyEntityBase(this, parent);
+    // The entity part of a mesh copy also carries the material and the animation state; the copy
+    // joins animate_list only through its own Animate.
+    copy->brush = brush;
+    copy->anim = anim;
+    copy->anim_render = anim_render;
+    copy->anim_mode = anim_mode;
+    copy->anim_time = anim_time;
+    copy->anim_speed = anim_speed;
+    copy->anim_seq = anim_seq;
+    copy->anim_trans = anim_trans;
+    copy->anim_dir = anim_dir;
+    copy->anim_seqs_first = anim_seqs_first;
+    copy->anim_seqs_last = anim_seqs_last;
+    copy->no_seqs = no_seqs;
+    copy->anim_update = anim_update;
     copy->no_surfs = no_surfs;
     for (const Surface* s : surf_list) copy->surf_list.push_back(CopyDrawSurface(*s));
     for (const Surface* s : anim_surf_list) copy->anim_surf_list.push_back(CopyAnimSurface(*s));

@@ -306,8 +306,14 @@ TEST_F(MeshOps, CopyEntityKeepsBoundsAndWorksAfterTheSourceIsFreed) {
     src->anim_surf_list[0]->vert_coords = {1, 2, 3};
     src->anim_surf_list[0]->vert_bone1_no = {3, 0};
     src->GetSurface(1)->vert_bone1_no = {7};
+    src->EntityColor(255, 0, 0);
+    src->anim = 2;
+    src->anim_seqs_last[0] = 4;
 
     auto* copy = static_cast<Mesh*>(src->CopyEntity(nullptr));
+    EXPECT_FLOAT_EQ(copy->brush.green, 0);
+    EXPECT_EQ(copy->anim, 2);
+    EXPECT_EQ(copy->anim_seqs_last[0], 4);
     EXPECT_EQ(copy->reset_bounds, 0);
     EXPECT_FLOAT_EQ(copy->max_z, 3);
     EXPECT_EQ(copy->c_col_tree, nullptr);
