@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -73,11 +74,14 @@ void BuildScene(int count, bool behind) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     const float spacing = 3.0f;
     const float half = side * spacing / 2.0f;
+    // Far enough for the whole grid to fit the narrower, vertical, field of view.
+    const float aspect = static_cast<float>(Global::width) / static_cast<float>(Global::height);
+    const float depth = half * std::max(1.0f, aspect) + 10.0f;
     for (int i = 0; i < count; ++i) {
         Mesh* cube = Mesh::CreateCube(nullptr);
         const float x = (i % side) * spacing - half;
         const float y = (i / side) * spacing - half;
-        cube->PositionEntity(x, y, behind ? -half - 10 : half + 10);
+        cube->PositionEntity(x, y, behind ? -depth : depth);
         cube->EntityColor(200, 120, 40);
     }
 }
