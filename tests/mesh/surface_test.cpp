@@ -344,6 +344,22 @@ TEST_F(SurfaceTest, UpdateNormalsSharesPositionsWithinTheTolerance) {
     }
 }
 
+TEST_F(SurfaceTest, UpdateNormalsOverSeveralSurfacesSharesTheirCommonPositions) {
+    Mesh* m = Mesh::CreateMesh();
+    // The same right angle as above, one triangle per surface.
+    Surface* a = AddTriangles(m, {{0, 0, 0, 0, 1, 0, 1, 1, 0}});
+    Surface* b = AddTriangles(m, {{0, 0, 0, 0, 0, 1, 0, 1, 1}});
+    m->UpdateNormals(); // each surface on its own
+    EXPECT_NEAR(a->VertexNZ(0), -1, 1e-5);
+    Surface::UpdateNormals(m->surf_list);
+    const float k = 1 / std::sqrt(2.0f);
+    for (const Surface* s : {a, b}) {
+        EXPECT_NEAR(s->VertexNZ(0), -k, 1e-5);
+        EXPECT_NEAR(std::fabs(s->VertexNX(0)), k, 1e-5);
+        EXPECT_EQ(s->reset_vbo & 4, 4);
+    }
+}
+
 // The dirty bits each operation ORs into reset_vbo, starting from 0 on a filled surface.
 TEST_F(SurfaceTest, EachOperationMarksTheArraysItChanges) {
     struct Case {
