@@ -11,7 +11,7 @@
 #include "core/global.h"
 #include "core/light.h"
 #include "core/mesh.h"
-#include "core/mesh_render.h"
+#include "core/sprite.h"
 
 namespace lumo {
 
@@ -293,9 +293,7 @@ void Camera::Render() {
     ClearRenderList();
     Global::root_ent->ForEachVisibleChild(&Camera::UpdateEntityRender, this);
     if (hooks.list_batches) hooks.list_batches(this);
-    // RenderMesh is what Mesh::Render stands for; until mesh.h declares that override (no kind
-    // derived from Mesh draws differently yet) the list is drawn by it directly.
-    for (Mesh* mesh : render_list) RenderMesh(*mesh);
+    for (Mesh* mesh : render_list) mesh->Render();
     if (hooks.clear_batches) hooks.clear_batches();
 }
 
@@ -360,6 +358,14 @@ void Camera::RenderListAdd(Mesh* mesh) {
             std::find_if(render_list.begin(), render_list.end(), [](const Mesh* m) { return m->order <= 0; });
         insert(it);
     }
+}
+
+void Camera::UpdateSprite(Sprite* sprite) {
+    if (sprite) lumo::UpdateSprite(*this, *sprite);
+}
+
+void Camera::AddTransformedSpriteToSurface(Sprite* sprite, Surface* surf) {
+    if (sprite && surf) lumo::AddTransformedSpriteToSurface(*sprite, *surf);
 }
 
 } // namespace lumo

@@ -11,6 +11,7 @@ namespace lumo {
 
 class Mesh;
 class Shader;
+class Sprite;
 class Surface;
 
 // How the render traversal and mesh drawing reach subsystems built in other units (sprites,
@@ -94,6 +95,9 @@ class Camera : public Entity {
     void Render() override;
     static void UpdateEntityRender(Entity* ent, Camera* cam);
     static void RenderListAdd(Mesh* mesh);
+    // Sprite placement for this camera, and adding a placed sprite's quad to a batch surface.
+    void UpdateSprite(Sprite* sprite);
+    void AddTransformedSpriteToSurface(Sprite* sprite, Surface* surf);
 
   private:
     bool viewport_captured = false;

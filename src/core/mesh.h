@@ -88,6 +88,9 @@ class Mesh : public Entity {
     Entity* CopyEntity(Entity* parent) override;
     void FreeEntity() override;
     void Update() override {}
+    void Render() override;
+    // Draws the mesh's geometry for the stencil shadow pass, with no material.
+    void UpdateShadow();
 
     int CountSurfaces() const { return no_surfs; }
     Surface* GetSurface(int surf_no) const; // 1-based; null out of range

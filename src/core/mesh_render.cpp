@@ -453,4 +453,7 @@ void UpdateMeshShadow(Mesh& mesh) {
     }
 }
 
+void Mesh::Render() { RenderMesh(*this); }
+void Mesh::UpdateShadow() { UpdateMeshShadow(*this); }
+
 } // namespace lumo
