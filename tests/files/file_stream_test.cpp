@@ -151,6 +151,19 @@ TEST_F(FileStreamTest, ShortReadsGiveZero) {
     f->CloseFile();
 }
 
+TEST_F(FileStreamTest, AReadErrorCountsAsTheEnd) {
+    // Every read of a stream opened for writing fails, as a failing disk would.
+    FileStream* f = CreateDocumentFile((dir / "written.txt").string());
+    ASSERT_NE(f, nullptr);
+    f->WriteLine("abc");
+    f->SeekFile(0);
+    EXPECT_EQ(f->Eof(), 1) << "a reader looping until the end stops at once";
+    EXPECT_EQ(f->ReadLine(), "");
+    EXPECT_EQ(f->ReadInt(), 0);
+    EXPECT_EQ(f->ReadString(), "");
+    f->CloseFile();
+}
+
 TEST_F(FileStreamTest, FailedOpensPrintTheirLine) {
     std::string missing = (dir / "missing.b3d").string();
     struct Case {

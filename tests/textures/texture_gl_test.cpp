@@ -223,6 +223,20 @@ TEST_F(TextureGL, CubeStripFillsFacesLeftToRightWithTheYFacesInStripOrder) {
         EXPECT_NE(Uniform(Read(GL_TEXTURE_CUBE_MAP, face, t->texture)), (Rgb{0, 0, 0}));
 }
 
+TEST_F(TextureGL, AFilterThatAdds128LoadsNoCubeMap) {
+    std::string strip = Convert("sky.png", Row(32, 32, 0, 6));
+    Texture::TextureFilter("sky", 128);
+    Texture* t = Texture::LoadTexture(strip, 0);
+    EXPECT_EQ(t->flags, 128);
+    EXPECT_EQ(t->width, 192) << "the whole strip, not one face";
+    EXPECT_EQ(t->height, 32);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    int w = 0;
+    Read2D(t->texture, &w);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "bound as a 2D texture";
+    EXPECT_GT(w, 0);
+}
+
 TEST_F(TextureGL, MissingFilePrintsBothTriesAndGivesAnEmptyCachedTexture) {
     ::testing::internal::CaptureStdout();
     Texture* t = Texture::LoadTexture("media\\gone.png", 4);
@@ -314,6 +328,16 @@ TEST_F(TextureGL, BackBufferCopyTakesTheLowerLeftCorner) {
     cube->BackBufferToTex(0);
     EXPECT_EQ(Uniform(Read(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, cube->texture)),
               (Rgb{255, 0, 0}));
+    cube->cube_face = -1; // no such face: nothing copied
+    cube->BackBufferToTex(0);
+    const GLenum others[5] = {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+                              GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+                              GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
+    for (GLenum face : others) {
+        int w = -1;
+        Read(GL_TEXTURE_CUBE_MAP, face, cube->texture, &w);
+        EXPECT_EQ(w, 0) << "face " << std::hex << face;
+    }
     t->FreeTexture();
     cube->FreeTexture();
 }

@@ -75,14 +75,15 @@ TEST_F(TextureRender, CameraToTexSeesTheScene) {
 TEST_F(TextureRender, DepthBufferToTexOfADrawnCube) {
     Camera* cam = MakeCamera();
     cam->CameraViewport(0, 0, 16, 16);
-    FlatCube(0, 0, 5);
+    cam->CameraRange(1, 10);
+    FlatCube(0, 0, 5); // front face at z = 4
     Texture* t = Texture::CreateTexture(16, 16, 0);
     t->DepthBufferToTex(cam);
     glBindTexture(GL_TEXTURE_2D, t->texture);
     std::vector<float> depth(16 * 16, -1.0f);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-    EXPECT_LT(depth[8 * 16 + 8], 0.999f) << "the cube's front face";
-    EXPECT_GT(depth[8 * 16 + 8], 0.0f);
+    // Window depth of z under a frustum from n to f: f / (f - n) * (1 - n / z).
+    EXPECT_NEAR(depth[8 * 16 + 8], 10.0f / 9.0f * (1.0f - 1.0f / 4.0f), 1e-3f) << "the cube's front face";
     EXPECT_NEAR(depth[0], 1.0f, 1e-4f) << "nothing drawn in the corner";
     t->FreeTexture();
 }
