@@ -409,8 +409,9 @@ void B3DReader::ReadVrts() {
     vertices_ = std::make_unique<Surface>();
     Surface& s = *vertices_;
     vert_flags_ = Int();
-    const int64_t sets = std::max(Int(), 0);
+    int64_t sets = std::max(Int(), 0);
     const int64_t set_size = std::max(Int(), 0);
+    if (set_size == 0) sets = 0; // sets of no floats read nothing, however many
     // No record of more than 2^40 floats fits any file; the cap keeps the sum from overflowing.
     const int64_t floats = std::min<int64_t>(sets * set_size, int64_t(1) << 40);
     const std::size_t record = static_cast<std::size_t>(12 + ((vert_flags_ & 1) ? 12 : 0) +

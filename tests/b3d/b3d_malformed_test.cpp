@@ -307,6 +307,9 @@ TEST_F(MalformedTest, CountsNoFileCouldHoldEndTheRead) {
     // VRTS with a huge number of texture coordinate floats per vertex.
     std::vector<Entity*> made = Read(file("VRTS", {0, INT_MAX, INT_MAX}));
     ASSERT_EQ(made.size(), 1u);
+    // Many texture coordinate sets of no floats each read nothing, and quickly.
+    made = Read(file("VRTS", {0, INT_MAX, 0}));
+    ASSERT_EQ(made.size(), 1u);
     // Negative counts count as none.
     made = Read(file("VRTS", {1, -4, -4}));
     ASSERT_EQ(made.size(), 1u);
