@@ -1,0 +1,234 @@
+// The two passes of the world collision update, the records they leave on the entities, and the
+// helpers picking shares with them (destination transform, tree, reach).
+#include "physics/collisionupdate.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/box.h"
+#include "core/entity.h"
+#include "core/global.h"
+#include "core/line.h"
+#include "core/matrix.h"
+#include "core/mesh.h"
+#include "physics/collision.h"
+#include "physics/collisioninfo.h"
+#include "physics/collisionpair.h"
+#include "physics/meshcollider.h"
+
+namespace lumo {
+
+namespace {
+
+// Slack on the reach test, so that a touch the exact tests still accept is never culled.
+constexpr float reach_tolerance = 0.001f;
+
+const bool hooked = (HookCollisionsIntoWorld(), true);
+
+Vector WorldPosition(const Entity& e) { return Vector(e.EntityX(1), e.EntityY(1), e.EntityZ(1)); }
+
+float SquaredDistance(const Vector& p, const Box& box) {
+    float d = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float below = box.a[i] - p[i];
+        const float above = p[i] - box.b[i];
+        if (below > 0) d += below * below;
+        if (above > 0) d += above * above;
+    }
+    return d;
+}
+
+// Appends a record of the hit the statics describe (in the sweep's space) against hit.
+CollisionImpact& AddImpact(Entity& s, Entity* hit) {
+    ++s.no_collisions;
+    CollisionImpact& rec = s.collision.emplace_back();
+    rec.x = hit_x, rec.y = hit_y, rec.z = hit_z;
+    rec.nx = hit_nx, rec.ny = hit_ny, rec.nz = hit_nz;
+    rec.time = hit_time;
+    rec.ent = hit;
+    const Mesh* mesh = dynamic_cast<const Mesh*>(hit);
+    rec.surf = mesh ? mesh->GetSurface(hit_surface) : nullptr;
+    rec.tri = hit_triangle;
+    return rec;
+}
+
+void MoveTo(Entity& s, const Vector& p) {
+    s.new_x = p.x, s.new_y = p.y, s.new_z = p.z;
+    s.PositionEntity(p.x, p.y, p.z, 1);
+}
+
+void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entity*>& dests) {
+    s.no_collisions = 0;
+    s.collision.clear();
+    if (s.Hidden()) return;
+
+    CollisionInfo* info = CreateCollisionInfo(WorldPosition(s), Vector(s.old_x, s.old_y, s.old_z),
+                                              Vector(s.radius_x, s.radius_y, s.radius_x));
+    const int method = pair.col_method;
+    for (;;) {
+        Collision collision;
+        Entity* hit = nullptr;
+        for (Entity* d : dests) {
+            if (d == &s || d->Hidden()) continue;
+            const Transform t = DestinationTransform(d->dynamic == 1 ? d->old_mat : d->mat);
+            const MeshCollider* tree = nullptr;
+            if (method == 2) {
+                tree = DestinationTree(d, *info);
+                if (!tree) continue;
+            } else {
+                SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
+                                        d->box_y + d->box_h, d->box_z + d->box_d);
+                const Vector centre(t.v.x, t.v.y * info->y_squash, t.v.z);
+                if (!DestinationInReach(info->sweep, info->radius, centre, method, *info)) continue;
+            }
+            if (Collide(*info, collision, t, tree, method)) hit = d;
+        }
+        if (!hit) break;
+        // Collide left this hit's contact point in the statics: record it before the response moves on.
+        AddImpact(s, hit);
+        if (!CollisionResponse(*info, collision, pair.response)) break;
+    }
+    if (CollisionFinalPosition(*info)) MoveTo(s, Vector(final_x, final_y, final_z));
+    FreeCollisionInfo(info);
+}
+
+// s against the moving destination d, in d's local space: where s was in d's space at the last
+// render to where it is in d's space now.
+void CollideWithMover(Entity& s, Entity& d, int response) {
+    Mesh* mesh = dynamic_cast<Mesh*>(&d);
+    if (!mesh) return; // only polygons push, and only a mesh has them here
+    const Transform now = DestinationTransform(d.mat);
+    const Transform before = DestinationTransform(d.old_mat);
+    const float scale_x = now.m.i.Length();
+    const float scale_y = now.m.j.Length();
+    const float det_now = now.m.Determinant();
+    const float det_before = before.m.Determinant();
+    // A destination scaled to nothing (now or at the last render) has no local space to move in.
+    if (!(scale_x > 0) || !(scale_y > 0) || !std::isfinite(scale_x) || !std::isfinite(scale_y)) return;
+    if (det_now == 0 || det_before == 0 || !std::isfinite(det_now) || !std::isfinite(det_before)) return;
+
+    mesh->TreeCheck();
+    const MeshCollider* tree = mesh->c_col_tree;
+    if (!tree) return;
+
+    const Vector a = now.m.Inverse() * (WorldPosition(s) - now.v);
+    const Vector b =
+        before.m.Inverse() * (Vector(s.old_x, s.old_y, s.old_z) - Vector(d.old_x, d.old_y, d.old_z));
+    const float r = s.radius_x;
+    CollisionInfo* info = CreateCollisionInfo(a, b, Vector(r / scale_x, r / scale_y, r / scale_x));
+    const Transform identity;
+    for (;;) {
+        Collision collision;
+        if (!Collide(*info, collision, identity, tree, 2)) break;
+        if (!CollisionResponse(*info, collision, response)) break;
+    }
+    if (CollisionFinalPosition(*info)) {
+        CollisionImpact& rec = AddImpact(s, &d);
+        const Vector contact = now * Vector(rec.x, rec.y, rec.z);
+        const Vector normal = now.m * Vector(rec.nx, rec.ny, rec.nz);
+        rec.x = contact.x, rec.y = contact.y, rec.z = contact.z;
+        rec.nx = normal.x, rec.ny = normal.y, rec.nz = normal.z;
+        MoveTo(s, now * Vector(final_x, final_y, final_z));
+    }
+    FreeCollisionInfo(info);
+}
+
+// Calls visit(rule, sources, destinations) for every rule whose two types have entities; a rule
+// naming a type outside 0..99 has none.
+template <class F> void ForEachLiveRule(F visit) {
+    for (CollisionPair* pair : CollisionPair::cp_list) {
+        std::vector<Entity*>* sources = CollisionPair::EntList(pair->src_type);
+        std::vector<Entity*>* dests = CollisionPair::EntList(pair->des_type);
+        if (!sources || !dests || sources->empty() || dests->empty()) continue;
+        visit(*pair, *sources, *dests);
+    }
+}
+
+} // namespace
+
+void HookCollisionsIntoWorld() {
+    (void)hooked;
+    Global::hooks.update_collisions = &UpdateCollisions;
+}
+
+void UpdateCollisions() {
+    CollideAll();
+    CollideDynamic();
+}
+
+void CollideAll() {
+    ForEachLiveRule(
+        [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
+            for (Entity* s : sources) CollideSource(*s, pair, dests);
+        });
+}
+
+void CollideDynamic() {
+    ForEachLiveRule(
+        [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
+            for (Entity* s : sources) {
+                if (s->Hidden()) continue;
+                for (Entity* d : dests)
+                    if (d != s && d->dynamic == 1 && !d->Hidden()) CollideWithMover(*s, *d, pair.response);
+            }
+        });
+}
+
+void CollisionEntityFreed(Entity* ent) {
+    if (!ent) return;
+    const auto forget = [ent](Entity* holder) {
+        for (CollisionImpact& rec : holder->collision) {
+            if (rec.ent != ent) continue;
+            rec.ent = nullptr;
+            rec.surf = nullptr;
+        }
+    };
+    // Records stay on an entity that left its type list, so every live entity is looked at; the
+    // type lists add the kinds kept outside the entity list.
+    for (Entity* e : Entity::entity_list) forget(e);
+    for (std::vector<Entity*>& list : CollisionPair::ent_lists)
+        for (Entity* e : list) forget(e);
+}
+
+Transform DestinationTransform(const Matrix& mat) {
+    const auto& g = mat.grid;
+    // The elements with exactly one index in z change sign.
+    return Transform(MMatrix(Vector(g[0][0], g[0][1], -g[0][2]), Vector(g[1][0], g[1][1], -g[1][2]),
+                             Vector(-g[2][0], -g[2][1], g[2][2])),
+                     Vector(g[3][0], g[3][1], -g[3][2]));
+}
+
+const MeshCollider* DestinationTree(Entity* ent, const CollisionInfo& info) {
+    const MeshCollider* tree = nullptr;
+    if (collision_tree_hooks.terrain_tree && collision_tree_hooks.terrain_tree(ent, info, tree)) return tree;
+    if (Mesh* mesh = dynamic_cast<Mesh*>(ent)) {
+        mesh->TreeCheck();
+        return mesh->c_col_tree;
+    }
+    return nullptr;
+}
+
+bool DestinationInReach(const Line& sweep, float r, const Vector& centre, int method,
+                        const CollisionInfo& info) {
+    float reach2 = 0;
+    if (method == 1) {
+        reach2 = info.dest_radius * info.dest_radius;
+    } else if (method == 3) {
+        const Vector lo(info.dest_box[0], info.dest_box[1], info.dest_box[2]);
+        const Vector hi(info.dest_box[3], info.dest_box[4], info.dest_box[5]);
+        const Vector mid = (lo + hi) * 0.5f;
+        const Vector half = (hi - lo) * 0.5f;
+        // The box is placed by unit-length axes, which stretch no vector by more than sqrt(3); so
+        // every point of it lies within sqrt(3) (|mid| + |half|) of centre, squared below this.
+        reach2 = 6 * (mid.Dot(mid) + half.Dot(half));
+    } else {
+        return true;
+    }
+    Box swept = Box::FromLine(sweep);
+    swept.Expand(std::fabs(r) + reach_tolerance);
+    const float d2 = SquaredDistance(centre, swept);
+    // Anything not finite is left to the exact tests, which refuse it themselves.
+    return !(d2 > reach2);
+}
+
+} // namespace lumo

@@ -1,0 +1,51 @@
+// The world collision update: every moving entity of a rule's source type is swept against the
+// rule's destinations and placed where its response leaves it, and the hits are kept on it.
+#pragma once
+
+#include "core/transform.h"
+#include "core/vector.h"
+
+namespace lumo {
+
+class Entity;
+class Line;
+class Matrix;
+class MeshCollider;
+struct CollisionInfo;
+
+// Terrain kinds rebuild their collision tree around the sweep or pick line at hand; their unit fills
+// this. It returns false for an entity that is not of such a kind. Null: no entity is.
+struct CollisionTreeHooks {
+    bool (*terrain_tree)(Entity* ent, const CollisionInfo& info, const MeshCollider*& tree) = nullptr;
+};
+
+inline CollisionTreeHooks collision_tree_hooks;
+
+// Points Global's world update at UpdateCollisions; runs at start-up and may run again after the
+// world hooks were reset.
+void HookCollisionsIntoWorld();
+
+// Both passes, in order: once per UpdateWorld, after the constraints and rigid bodies.
+void UpdateCollisions();
+// Every source from where it was at the last render to where it is now, against the destinations
+// (a moving destination where it was at the last render).
+void CollideAll();
+// Every source against each moving destination along their motion relative to each other.
+void CollideDynamic();
+
+// Collision records of other entities that name ent lose that name (entity and surface); the
+// records themselves and their count stay. To be called when ent is freed.
+void CollisionEntityFreed(Entity* ent);
+
+// A world matrix as the tests take it: local to world space with z not mirrored.
+Transform DestinationTransform(const Matrix& mat);
+// The destination's collision tree for a sweep: a mesh's own (built on first need), a terrain
+// kind's rebuilt around info's sweep, else none.
+const MeshCollider* DestinationTree(Entity* ent, const CollisionInfo& info);
+// False only when the sphere of radius r swept along sweep cannot reach the destination whose
+// origin lies at centre (in the sweep's space): its sphere (method 1, radius info.dest_radius) or
+// its box (method 3, info.dest_box). Always true for other methods, whose trees cull for themselves.
+bool DestinationInReach(const Line& sweep, float r, const Vector& centre, int method,
+                        const CollisionInfo& info);
+
+} // namespace lumo
