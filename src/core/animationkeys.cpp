@@ -5,7 +5,7 @@ namespace lumo {
 
 namespace {
 
-// Applies f to flags' float siblings: the ten key vectors of a and b in the same order.
+// Applies f to the ten key vectors of a, always in the same order.
 template <class F> void ForEachKeyVector(AnimationKeys& a, F f) {
     f(a.px), f(a.py), f(a.pz), f(a.sx), f(a.sy), f(a.sz), f(a.qw), f(a.qx), f(a.qy), f(a.qz);
 }
