@@ -591,12 +591,6 @@ void B3DReader::RegisterBone() {
     bone_registered_ = true;
 }
 
-// Model loading finds the reader here whenever this unit is linked in.
-[[maybe_unused]] const bool mesh_hook_set = [] {
-    Mesh::hooks.load_b3d = &LoadB3D;
-    return true;
-}();
-
 } // namespace
 
 std::vector<Entity*> ReadB3D(const unsigned char* data, std::size_t size, Entity* parent) {
