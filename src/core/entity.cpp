@@ -289,7 +289,9 @@ float Entity::EntityScaleX(int glob) const { return ChainScale(this, &Entity::sx
 float Entity::EntityScaleY(int glob) const { return ChainScale(this, &Entity::sy, glob); }
 float Entity::EntityScaleZ(int glob) const { return ChainScale(this, &Entity::sz, glob); }
 
+// A missing other entity (address 0 from the flat interface) measures nothing: 0.
 float Entity::EntityDistanceSquared(const Entity* other) const {
+    if (!other) return 0;
     const float dx = mat.grid[3][0] - other->mat.grid[3][0];
     const float dy = mat.grid[3][1] - other->mat.grid[3][1];
     const float dz = mat.grid[3][2] - other->mat.grid[3][2];
@@ -299,12 +301,14 @@ float Entity::EntityDistanceSquared(const Entity* other) const {
 float Entity::EntityDistance(const Entity* other) const { return std::sqrt(EntityDistanceSquared(other)); }
 
 float Entity::DeltaYaw(const Entity* target) const {
+    if (!target) return 0;
     const float dx = target->EntityX(1) - EntityX(1);
     const float dz = target->EntityZ(1) - EntityZ(1);
     return -ATan2Deg(dx, dz) - EntityYaw(1);
 }
 
 float Entity::DeltaPitch(const Entity* target) const {
+    if (!target) return 0;
     const float dx = target->EntityX(1) - EntityX(1);
     const float dy = target->EntityY(1) - EntityY(1);
     const float dz = target->EntityZ(1) - EntityZ(1);

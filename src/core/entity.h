@@ -118,7 +118,7 @@ class Entity {
     void ScaleEntity(float x, float y, float z, int glob = 0);
     void RotateEntity(float pitch, float yaw, float roll, int glob = 0);
     void TurnEntity(float pitch, float yaw, float roll, int glob = 0);
-    void PointEntity(Entity* target, float roll = 0);
+    void PointEntity(Entity* target, float roll = 0); // a null target changes nothing
     void AlignToVector(float x, float y, float z, int axis, float rate = 1);
     void UpdateMat(int flag = 0);
 
@@ -132,6 +132,7 @@ class Entity {
     float EntityScaleX(int glob = 0) const;
     float EntityScaleY(int glob = 0) const;
     float EntityScaleZ(int glob = 0) const;
+    // A null other or target gives 0.
     float EntityDistanceSquared(const Entity* other) const;
     float EntityDistance(const Entity* other) const;
     float DeltaYaw(const Entity* target) const;

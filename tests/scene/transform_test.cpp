@@ -263,6 +263,20 @@ TEST_F(Transforms, PointingAndDeltas) {
     EXPECT_NEAR(level->EntityDistanceSquared(t), 200, 1e-3);
 }
 
+// The flat interface passes address 0 for a missing entity.
+TEST_F(Transforms, QueriesAboutNoTargetGiveZeroAndPointingAtNoneChangesNothing) {
+    Pivot* e = Pivot::CreatePivot();
+    e->PositionEntity(3, 4, 5);
+    e->RotateEntity(10, 20, 30);
+    EXPECT_EQ(e->DeltaYaw(nullptr), 0);
+    EXPECT_EQ(e->DeltaPitch(nullptr), 0);
+    EXPECT_EQ(e->EntityDistance(nullptr), 0);
+    EXPECT_EQ(e->EntityDistanceSquared(nullptr), 0);
+    const Matrix before = e->rotmat;
+    e->PointEntity(nullptr, 45);
+    EXPECT_TRUE(MatNear(e->rotmat, before, 0));
+}
+
 TEST_F(Transforms, SpaceConversions) {
     Pivot* a = Pivot::CreatePivot();
     a->PositionEntity(1, 2, 3);
