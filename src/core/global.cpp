@@ -153,6 +153,8 @@ void Global::UpdateEntityAnim(Entity* mesh) {
             if (final_step) m.anim_time = static_cast<float>(first);
             return;
         }
+        // A one-frame transition has no blend step: the sequence simply starts at its first frame.
+        m.anim_time = static_cast<float>(first);
     }
 
     if (m.anim_mode == 4) {

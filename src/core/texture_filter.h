@@ -12,7 +12,10 @@ class TextureFilter {
     int flags = 0;
 
     // In insertion order; the graphics set-up adds ("", 9).
-    inline static std::vector<TextureFilter> filter_list;
+    static std::vector<TextureFilter> filter_list;
 };
+
+// Defined after the class: a static member of the class's own type needs it complete.
+inline std::vector<TextureFilter> TextureFilter::filter_list;
 
 } // namespace lumo
