@@ -99,13 +99,13 @@ void CollideWithMover(Entity& s, Entity& d, int response) {
     if (!mesh) return; // only polygons push, and only a mesh has them here
     const Transform now = DestinationTransform(d.mat);
     const Transform before = DestinationTransform(d.old_mat);
-    const float scale_x = now.m.i.Length();
-    const float scale_y = now.m.j.Length();
     const float det_now = now.m.Determinant();
     const float det_before = before.m.Determinant();
-    // A destination scaled to nothing (now or at the last render) has no local space to move in.
-    if (!(scale_x > 0) || !(scale_y > 0) || !std::isfinite(scale_x) || !std::isfinite(scale_y)) return;
+    // A destination flattened or scaled to nothing (now or at the last render) has no local space
+    // to move in; a zero axis length would also divide the radii by zero.
     if (det_now == 0 || det_before == 0 || !std::isfinite(det_now) || !std::isfinite(det_before)) return;
+    const float scale_x = now.m.i.Length();
+    const float scale_y = now.m.j.Length();
 
     mesh->TreeCheck();
     const MeshCollider* tree = mesh->c_col_tree;

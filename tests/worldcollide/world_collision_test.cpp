@@ -127,20 +127,21 @@ TEST_F(WorldCollision, BoxesTurnAndSitWithTheirEntityButKeepTheirSize) {
     struct Row {
         const char* what;
         float yaw, scale;
-        Vector lo, hi;
+        Vector at, lo, hi;
         float stop_x; // where a radius-0.5 ball moving down the x axis from 10 stops
     };
     const Row rows[] = {
-        {"plain", 0, 1, {-2, -1, -0.5f}, {2, 1, 0.5f}, 2.5f + clear},
-        {"turned", 90, 1, {-2, -1, -0.5f}, {2, 1, 0.5f}, 1 + clear},
-        {"scaled", 0, 3, {-2, -1, -0.5f}, {2, 1, 0.5f}, 2.5f + clear},
-        {"off its origin", 0, 1, {4, -1, -1}, {6, 1, 1}, 6.5f + clear},
-        {"off its origin, turned", 180, 1, {4, -1, -1}, {6, 1, 1}, -3.5f + clear},
+        {"plain", 0, 1, {}, {-2, -1, -0.5f}, {2, 1, 0.5f}, 2.5f + clear},
+        {"turned", 90, 1, {}, {-2, -1, -0.5f}, {2, 1, 0.5f}, 1 + clear},
+        {"scaled", 0, 3, {}, {-2, -1, -0.5f}, {2, 1, 0.5f}, 2.5f + clear},
+        // The entity stands 5 below the line the ball moves on, its box on that line.
+        {"off its origin", 0, 1, {0, -5, 0}, {4, 4, -1}, {6, 6, 1}, 6.5f + clear},
+        {"off its origin, turned", 180, 1, {0, -5, 0}, {4, 4, -1}, {6, 6, 1}, -3.5f + clear},
     };
     Global::Collisions(1, 2, 3, 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        Entity* box = BoxAt(2, Vector(), r.lo, r.hi);
+        Entity* box = BoxAt(2, r.at, r.lo, r.hi);
         box->RotateEntity(0, r.yaw, 0);
         box->ScaleEntity(r.scale, r.scale, r.scale);
         Entity* ball = Ball(1, Vector(10, 0, 0), 0.5f);
@@ -365,12 +366,13 @@ TEST_F(WorldCollision, ADestinationScaledToNothingPushesNothing) {
         cube->ScaleEntity(r.before_scale.x, r.before_scale.y, r.before_scale.z);
         Rendered(cube);
         cube->ScaleEntity(r.now_scale.x, r.now_scale.y, r.now_scale.z);
-        Entity* ball = Ball(1, Vector(1.2f, 0.3f, 0.2f), 0.5f);
+        // 0.1 clear of the +x face at the last render; a cube of full size now would push it.
+        Entity* ball = Ball(1, Vector(1.6f, 0.3f, 0.2f), 0.5f);
         cube->PositionEntity(0.1f, 0, 0);
         Global::UpdateWorld();
         const Vector p = Position(ball);
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-        ExpectNear(p, Vector(1.2f, 0.3f, 0.2f), 1e-6f);
+        ExpectNear(p, Vector(1.6f, 0.3f, 0.2f), 1e-6f);
         EXPECT_EQ(ball->CountCollisions(), 0);
         cube->FreeEntity();
         ball->FreeEntity();

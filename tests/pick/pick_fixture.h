@@ -1,0 +1,107 @@
+// Shared set-up of the pick tests: an empty world, cleared pick results and the pick list hooked
+// into the entity operations around every test; a variant with the GL window for camera picks.
+#pragma once
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "core/camera.h"
+#include "core/entity.h"
+#include "core/global.h"
+#include "core/mesh.h"
+#include "core/pivot.h"
+#include "core/vector.h"
+#include "physics/pick.h"
+#include "support/gl_test.h"
+
+namespace lumo::test {
+
+inline void ExpectNear(const Vector& got, const Vector& want, float tol, const char* what = "") {
+    EXPECT_NEAR(got.x, want.x, tol) << what;
+    EXPECT_NEAR(got.y, want.y, tol) << what;
+    EXPECT_NEAR(got.z, want.z, tol) << what;
+}
+
+inline Vector PickedPoint() { return Vector(Pick::PickedX(), Pick::PickedY(), Pick::PickedZ()); }
+inline Vector PickedNormal() { return Vector(Pick::PickedNX(), Pick::PickedNY(), Pick::PickedNZ()); }
+
+inline void ResetPicking() {
+    Global::ClearWorld(1, 0, 0);
+    Pick::HookIntoWorld();
+    // FreeEntity reaches the pick clean-up through this hook.
+    Global::hooks.entity_freed = &Pick::EntityFreed;
+    Pick::picked_x = Pick::picked_y = Pick::picked_z = 0;
+    Pick::picked_nx = Pick::picked_ny = Pick::picked_nz = 0;
+    Pick::picked_time = 0;
+    Pick::picked_ent = nullptr;
+    Pick::picked_surface = nullptr;
+    Pick::picked_triangle = 0;
+}
+
+// Builders shared by both fixtures.
+struct PickScene {
+    // A pickable pivot at p picked as a sphere of radius r.
+    static Pivot* Sphere(const Vector& p, float r) {
+        Pivot* s = Pivot::CreatePivot();
+        s->PositionEntity(p.x, p.y, p.z);
+        s->EntityRadius(r);
+        s->EntityPickMode(1);
+        return s;
+    }
+    // A pickable pivot at p picked by its box from -h to h.
+    static Pivot* Box(const Vector& p, float h) {
+        Pivot* b = Pivot::CreatePivot();
+        b->PositionEntity(p.x, p.y, p.z);
+        b->EntityBox(-h, -h, -h, 2 * h, 2 * h, 2 * h);
+        b->EntityPickMode(3);
+        return b;
+    }
+    // The cube from -1 to 1 at p, scaled by s, with the given pick mode.
+    static Mesh* Cube(const Vector& p, int mode, float s = 1) {
+        Mesh* c = Mesh::CreateCube();
+        c->ScaleEntity(s, s, s);
+        c->PositionEntity(p.x, p.y, p.z);
+        c->EntityPickMode(mode);
+        return c;
+    }
+};
+
+class PickTest : public ::testing::Test, public PickScene {
+  protected:
+    void SetUp() override { ResetPicking(); }
+    void TearDown() override {
+        ResetPicking();
+        Global::hooks.entity_freed = nullptr;
+    }
+};
+
+// The engine drawing into the shared window, for picks at pixels it drew.
+class CameraPickTest : public GLTest, public PickScene {
+  protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (HasFatalFailure()) return;
+        static const bool ready = [] {
+            glewInit(); // the entry points load under Xvfb even when the result is not GLEW_OK
+            Global::Graphics3D();
+            return true;
+        }();
+        ASSERT_TRUE(ready);
+        ResetPicking();
+        Global::width = Width();
+        Global::height = Height();
+        Global::AmbientLight(0, 0, 0);
+        Camera::hooks = RenderHooks{};
+    }
+    void TearDown() override {
+        GLTest::TearDown();
+        ResetPicking();
+        Global::hooks.entity_freed = nullptr;
+    }
+
+    // Window coordinates (origin bottom left) of the centre of the pixel at column x, row y from the top.
+    float WindowX(int x) const { return float(x) + 0.5f; }
+    float WindowY(int y) const { return float(Height() - y) - 0.5f; }
+};
+
+} // namespace lumo::test
