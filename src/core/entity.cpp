@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/animation.h"
 #include "core/global.h"
 #include "physics/collisionpair.h"
 
@@ -638,6 +639,18 @@ void Entity::Animate(int mode, float speed, int seq, int trans) {
         anim_list = 1;
         animate_list.push_back(this);
     }
+}
+
+int Entity::ExtractAnimSeq(int first_frame, int last_frame, int seq) {
+    return Animation::ExtractAnimSeq(this, first_frame, last_frame, seq);
+}
+
+int Entity::LoadAnimSeq(const std::string& file) { return Animation::LoadAnimSeq(this, file); }
+
+int Entity::AddAnimSeq(int length) { return Animation::AddAnimSeq(this, length); }
+
+void Entity::SetAnimKey(float frame, int pos_key, int rot_key, int scale_key) {
+    Animation::SetAnimKey(this, frame, pos_key, rot_key, scale_key);
 }
 
 void Entity::SetAnimTime(float time, int seq) {

@@ -206,6 +206,11 @@ class Entity {
     void SetAnimTime(float time, int seq = 0);
     int AnimLength() const;
     float AnimTime() const;
+    // Sequence editing; the work is done by the animation unit.
+    int ExtractAnimSeq(int first_frame, int last_frame, int seq = 0);
+    int LoadAnimSeq(const std::string& file);
+    int AddAnimSeq(int length);
+    void SetAnimKey(float frame, int pos_key = 1, int rot_key = 1, int scale_key = 1);
 
     // The part of CopyEntity common to every kind, run on the new object: the source's children are
     // copied under it first, then it is attached under parent_ent (passed unchanged) and listed, the
