@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/animation.h"
@@ -285,6 +286,17 @@ constexpr int cube_tris[12][3] = {{0, 1, 2},    {0, 2, 3},    {6, 5, 4},    {7, 
 constexpr float quad_corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
 constexpr float quad_uvs[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
 
+// Room for what a primitive is about to add, so that its arrays grow once.
+void Reserve(Surface& s, int verts, int tris) {
+    const size_t n = size_t(verts);
+    s.vert_coords.reserve(3 * n);
+    s.vert_norm.reserve(3 * n);
+    s.vert_col.reserve(4 * n);
+    s.vert_tex_coords0.reserve(2 * n);
+    s.vert_tex_coords1.reserve(2 * n);
+    s.tris.reserve(3 * size_t(tris));
+}
+
 bool ValidSegments(int segments) { return segments >= 3 && segments <= 100; }
 
 // A vertex with the same texture coordinates in both sets.
@@ -341,22 +353,41 @@ Mesh* Mesh::CreateSphere(int segments, Entity* parent) {
     Mesh* mesh = CreateMesh(parent);
     // From 91 segments on the vertices outgrow 16-bit indices: the sphere goes on in a further
     // surface rather than let its triangles wrap round to the wrong vertices.
-    Surface* s = mesh->CreateSurface();
+    int verts_left = 2 * segments * (4 * segments - 2), tris_left = 4 * segments * (segments - 1);
+    Surface* s = nullptr;
     const auto room = [&](int verts) {
-        if (s->no_verts + verts > max_addressable_verts) s = mesh->CreateSurface();
+        if (s && s->no_verts + verts <= max_addressable_verts) return;
+        s = mesh->CreateSurface();
+        const int n = std::min(verts_left, max_addressable_verts);
+        Reserve(*s, n, std::min(tris_left, n / 2));
     };
-    const auto ring = [](float polar, float azimuth, float& x, float& y, float& z) {
-        x = SinDeg(polar) * -CosDeg(azimuth);
-        y = CosDeg(polar);
-        z = SinDeg(polar) * SinDeg(azimuth);
+    // Sines and cosines of the polar angle st * r and of each column's azimuths a and a + st.
+    std::vector<float> sin_polar(size_t(segments) + 1), cos_polar(size_t(segments) + 1);
+    for (int r = 0; r <= segments; ++r) {
+        sin_polar[size_t(r)] = SinDeg(st * float(r));
+        cos_polar[size_t(r)] = CosDeg(st * float(r));
+    }
+    struct Column {
+        float cos_a, sin_a, cos_next, sin_next;
+    };
+    std::vector<Column> columns(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c) {
+        const float a = 90.0f + st * float(c);
+        columns[size_t(c)] = {CosDeg(a), SinDeg(a), CosDeg(a + st), SinDeg(a + st)};
+    }
+    const auto ring = [&](int r, float cos_a, float sin_a, float& x, float& y, float& z) {
+        x = sin_polar[size_t(r)] * -cos_a;
+        y = cos_polar[size_t(r)];
+        z = sin_polar[size_t(r)] * sin_a;
     };
 
     // Caps: a fan of one triangle per column at each pole.
     for (int c = 0; c < cols; ++c) {
-        const float a = 90.0f + st * float(c), u = 1.0f - du * float(c);
+        const Column& col = columns[size_t(c)];
+        const float u = 1.0f - du * float(c);
         float x0, y0, z0, x1, y1, z1;
-        ring(st, a, x0, y0, z0);
-        ring(st, a + st, x1, y1, z1);
+        ring(1, col.cos_a, col.sin_a, x0, y0, z0);
+        ring(1, col.cos_next, col.sin_next, x1, y1, z1);
         room(6);
         const int top = s->AddVertex(0, 1, 0, u - du / 2, 0);
         const int bottom = s->AddVertex(0, -1, 0, u - du / 2, 1);
@@ -366,26 +397,30 @@ Mesh* Mesh::CreateSphere(int segments, Entity* parent) {
         const int l1 = s->AddVertex(x1, -y1, z1, u - du, 1 - dv);
         s->AddTriangle(top, r0, r1);
         s->AddTriangle(l1, l0, bottom);
+        verts_left -= 6;
+        tris_left -= 2;
     }
 
     // Bands between the rings next to the poles.
     for (int c = 0; c < cols; ++c) {
-        const float a = 90.0f + st * float(c), u = 1.0f - du * float(c);
+        const Column& col = columns[size_t(c)];
+        const float u = 1.0f - du * float(c);
         for (int r = 1; r <= segments - 2; ++r) {
-            const float t0 = st * float(r), t1 = st * float(r + 1);
             const float v0 = float(r) / float(segments), v1 = float(r + 1) / float(segments);
             float x, y, z;
             room(4);
-            ring(t0, a, x, y, z);
+            ring(r, col.cos_a, col.sin_a, x, y, z);
             const int q0 = AddVertex2(s, x, y, z, u, v0);
-            ring(t1, a, x, y, z);
+            ring(r + 1, col.cos_a, col.sin_a, x, y, z);
             const int q1 = AddVertex2(s, x, y, z, u, v1);
-            ring(t0, a + st, x, y, z);
+            ring(r, col.cos_next, col.sin_next, x, y, z);
             const int q2 = AddVertex2(s, x, y, z, u - du, v0);
-            ring(t1, a + st, x, y, z);
+            ring(r + 1, col.cos_next, col.sin_next, x, y, z);
             const int q3 = AddVertex2(s, x, y, z, u - du, v1);
             s->AddTriangle(q2, q0, q1);
             s->AddTriangle(q3, q2, q1);
+            verts_left -= 4;
+            tris_left -= 2;
         }
     }
     // Smoothed over all its surfaces, so a split leaves no seam in the shading.
@@ -518,8 +553,16 @@ Entity* Mesh::CopyEntity(Entity* parent) {
     copy->anim_update = anim_update;
     copy->no_surfs = no_surfs;
     for (const Surface* s : surf_list) copy->surf_list.push_back(CopyDrawSurface(*s));
-    for (const Surface* s : anim_surf_list) copy->anim_surf_list.push_back(CopyAnimSurface(*s));
-    if (!baked_surfs.empty()) copy->baked_surfs = copy->anim_surf_list;
+    // Baked frames are copied once each, and the frame on show points at the copy of that frame:
+    // copying what anim_surf_list shows as the baked list would lose frame 0.
+    std::unordered_map<const Surface*, Surface*> anim_copies;
+    const auto anim_copy = [&anim_copies](const Surface* s) {
+        Surface*& c = anim_copies[s];
+        if (!c) c = CopyAnimSurface(*s);
+        return c;
+    };
+    for (const Surface* s : baked_surfs) copy->baked_surfs.push_back(anim_copy(s));
+    for (const Surface* s : anim_surf_list) copy->anim_surf_list.push_back(anim_copy(s));
     copy->min_x = min_x;
     copy->min_y = min_y;
     copy->min_z = min_z;
@@ -911,9 +954,13 @@ void Mesh::TreeCheck() {
         const Surface* s = surf_list[i];
         if (s->no_tris == 0 || s->no_verts == 0) continue;
         const int surface_no = int(i) + 1;
-        for (int t = 0; t < s->no_tris; ++t)
-            AddInfoTriangle(*info, t, offset + s->TriangleVertex(t, 0), offset + s->TriangleVertex(t, 1),
-                            offset + s->TriangleVertex(t, 2), surface_no);
+        for (int t = 0; t < s->no_tris; ++t) {
+            const int c0 = s->TriangleVertex(t, 0), c1 = s->TriangleVertex(t, 1),
+                      c2 = s->TriangleVertex(t, 2);
+            // A triangle left naming cleared vertices would reach into the next surface's.
+            if (std::max({c0, c1, c2}) >= s->no_verts) continue;
+            AddInfoTriangle(*info, t, offset + c0, offset + c1, offset + c2, surface_no);
+        }
         for (int v = 0; v < s->no_verts; ++v)
             AddInfoVertex(*info, s->VertexX(v), s->VertexY(v), s->VertexZ(v));
         offset += s->no_verts;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "core/brush.h"
 #include "core/global.h"
@@ -69,11 +68,14 @@ void Surface::ClearSurface(int clear_verts, int clear_tris) {
 }
 
 int Surface::AddVertex(float x, float y, float z, float u, float v, float) {
-    vert_coords.insert(vert_coords.end(), {x, y, -z});
-    vert_norm.insert(vert_norm.end(), {0.0f, 0.0f, 0.0f});
-    vert_col.insert(vert_col.end(), {1.0f, 1.0f, 1.0f, 1.0f});
-    vert_tex_coords0.insert(vert_tex_coords0.end(), {u, v});
-    vert_tex_coords1.insert(vert_tex_coords1.end(), {0.0f, 0.0f});
+    // Element by element: a range insert is not inlined and costs more than the copy itself.
+    for (float c : {x, y, -z}) vert_coords.push_back(c);
+    for (int k = 0; k < 3; ++k) vert_norm.push_back(0.0f);
+    for (int k = 0; k < 4; ++k) vert_col.push_back(1.0f);
+    vert_tex_coords0.push_back(u);
+    vert_tex_coords0.push_back(v);
+    vert_tex_coords1.push_back(0.0f);
+    vert_tex_coords1.push_back(0.0f);
     reset_vbo |= 1 | 2 | 4 | 8;
     return no_verts++;
 }
@@ -82,7 +84,9 @@ int Surface::AddTriangle(int v0, int v1, int v2) {
     // A stored index past the vertices would make every draw read outside the arrays.
     const auto valid = [this](int v) { return v >= 0 && v < no_verts && v <= 0xFFFF; };
     if (!valid(v0) || !valid(v1) || !valid(v2)) return no_tris;
-    tris.insert(tris.end(), {uint16_t(v2), uint16_t(v1), uint16_t(v0)});
+    tris.push_back(uint16_t(v2));
+    tris.push_back(uint16_t(v1));
+    tris.push_back(uint16_t(v0));
     reset_vbo |= 1 | 2 | 16;
     return ++no_tris;
 }
@@ -253,106 +257,139 @@ void Surface::UpdateNormals() { UpdateNormals(std::vector<Surface*>{this}); }
 
 namespace {
 
-// Groups positions that agree within 1e-6 on every axis. A map ordered with that tolerance is no
-// strict weak ordering and loses entries once many positions lie close together (a 100-segment
-// sphere); a grid of tolerance-sized cells finds every neighbour.
+// As Vector::Length, but inline: the normal loops call it for every face and vertex.
+inline float Length(const Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// Groups positions that agree within 1e-6 on every axis: a position joins the oldest group whose
+// first position is that close. A map ordered with that tolerance is no strict weak ordering and
+// loses entries once many positions lie close together (a 100-segment sphere); a spatial hash
+// finds every neighbour. Its cells are far wider than the tolerance, so almost every lookup reads
+// one bucket; cells that share a bucket only lengthen its chain, the distance test decides.
 class PositionGroups {
   public:
-    explicit PositionGroups(size_t expected) { head_.reserve(expected); }
+    explicit PositionGroups(size_t expected) {
+        size_t buckets = 64;
+        while (buckets < expected * 2) buckets *= 2;
+        heads_.assign(buckets, -1);
+        reps_.reserve(expected);
+        next_.reserve(expected);
+    }
 
-    int Find(const Vector& p) {
-        // A position within tol lies in one of at most two cells per axis around p.
-        const int64_t x0 = Index(p.x - tol), x1 = Index(p.x + tol);
-        const int64_t y0 = Index(p.y - tol), y1 = Index(p.y + tol);
-        const int64_t z0 = Index(p.z - tol), z1 = Index(p.z + tol);
+    int Find(const float* p) {
+        // Nothing is within the tolerance of an infinite or undefined coordinate.
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return NewGroup(p);
+        int64_t lo[3], hi[3], at[3];
+        for (int k = 0; k < 3; ++k) {
+            const double c = (double(p[k]) + shift) * per_cell;
+            at[k] = Floor(c);
+            // The neighbour cell too when the margin reaches over an edge.
+            const double frac = c - double(at[k]);
+            lo[k] = frac < margin ? at[k] - 1 : at[k];
+            hi[k] = frac + margin >= 1.0 ? at[k] + 1 : at[k];
+        }
         int best = -1;
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-                for (int64_t z = z0; z <= z1; ++z) {
-                    const auto it = head_.find(Cell{x, y, z});
-                    if (it == head_.end()) continue;
-                    for (int g = it->second; g >= 0; g = next_[size_t(g)])
-                        if (Close(reps_[size_t(g)], p) && (best < 0 || g < best)) best = g;
-                }
+        for (int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                    for (int g = heads_[Bucket(x, y, z)]; g >= 0; g = next_[size_t(g)])
+                        if ((best < 0 || g < best) && Close(&reps_[size_t(g) * 3], p)) best = g;
         if (best >= 0) return best;
-        const int g = int(reps_.size());
-        reps_.push_back(p);
-        auto [it, fresh] = head_.try_emplace(CellOf(p), g);
-        next_.push_back(fresh ? -1 : it->second);
-        it->second = g;
+        const int g = NewGroup(p);
+        int& head = heads_[Bucket(at[0], at[1], at[2])];
+        next_[size_t(g)] = head;
+        head = g;
         return g;
     }
-    size_t Count() const { return reps_.size(); }
+    size_t Count() const { return next_.size(); }
 
   private:
     static constexpr float tol = 1e-6f;
-    struct Cell {
-        int64_t x, y, z;
-        bool operator==(const Cell&) const = default;
-    };
-    struct CellHash {
-        size_t operator()(const Cell& c) const {
-            return size_t(c.x * 73856093) ^ size_t(c.y * 19349663) ^ size_t(c.z * 83492791);
-        }
-    };
-    static int64_t Index(float v) {
-        const double i = std::floor(double(v) / double(tol));
-        return std::isfinite(i) ? int64_t(std::clamp(i, -4e18, 4e18)) : 0;
+    // Cell edges sit at no round number, so that models on a grid of whole or half units do not
+    // straddle them and cost extra lookups.
+    static constexpr double per_cell = 1.0 / (61.803398875 * tol);
+    static constexpr double shift = 0.381966 / per_cell;
+    // In cells: twice the tolerance, which covers every rounding of the distance test.
+    static constexpr double margin = 2.0 * tol * per_cell;
+
+    // floor(c) clamped to what int64 holds (std::floor is a library call on the base instruction set).
+    static int64_t Floor(double c) {
+        c = std::clamp(c, -4e18, 4e18);
+        const int64_t i = int64_t(c);
+        return double(i) > c ? i - 1 : i;
     }
-    static Cell CellOf(const Vector& p) { return {Index(p.x), Index(p.y), Index(p.z)}; }
-    static bool Close(const Vector& a, const Vector& b) {
-        return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+    static bool Close(const float* a, const float* b) {
+        return std::fabs(a[0] - b[0]) <= tol && std::fabs(a[1] - b[1]) <= tol &&
+               std::fabs(a[2] - b[2]) <= tol;
+    }
+    size_t Bucket(int64_t x, int64_t y, int64_t z) const {
+        uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^
+                     uint64_t(z) * 0x165667B19E3779F9ull;
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        return size_t(h ^ (h >> 33)) & (heads_.size() - 1);
+    }
+    int NewGroup(const float* p) {
+        reps_.insert(reps_.end(), p, p + 3);
+        next_.push_back(-1);
+        return int(next_.size()) - 1;
     }
 
-    std::unordered_map<Cell, int, CellHash> head_; // newest group of each cell
-    std::vector<int> next_;                        // the group made before it in the same cell
-    std::vector<Vector> reps_;
+    std::vector<int> heads_;  // newest group of each bucket, -1 for none; a power of two in size
+    std::vector<int> next_;   // the group made before it in the same bucket
+    std::vector<float> reps_; // the first position of each group
 };
 
 } // namespace
 
 void Surface::UpdateNormals(const std::vector<Surface*>& surfs) {
-    const auto verts = [](const Surface& s) {
-        return std::min(size_t(std::max(s.no_verts, 0)), s.vert_coords.size() / 3);
-    };
-    const auto pos = [](const Surface& s, size_t v) {
-        return Vector(s.vert_coords[v * 3], s.vert_coords[v * 3 + 1], s.vert_coords[v * 3 + 2]);
-    };
-    // Which shared position each vertex stands at.
-    size_t total = 0;
-    for (const Surface* s : surfs) total += verts(*s);
-    PositionGroups groups(total);
-    std::vector<std::vector<int>> group_of(surfs.size());
+    // Vertices that have a position; the others keep no normal to speak of.
+    std::vector<size_t> first(surfs.size() + 1, 0); // first vertex of each surface in group_of
     for (size_t i = 0; i < surfs.size(); ++i) {
-        const size_t n = verts(*surfs[i]);
-        group_of[i].resize(n);
-        for (size_t v = 0; v < n; ++v) group_of[i][v] = groups.Find(pos(*surfs[i], v));
+        const Surface& s = *surfs[i];
+        first[i + 1] = first[i] + std::min(size_t(std::max(s.no_verts, 0)), s.vert_coords.size() / 3);
+    }
+    // Which shared position each vertex stands at.
+    PositionGroups groups(first.back());
+    std::vector<int> group_of(first.back());
+    for (size_t i = 0; i < surfs.size(); ++i) {
+        const float* coords = surfs[i]->vert_coords.data();
+        for (size_t v = 0; v < first[i + 1] - first[i]; ++v)
+            group_of[first[i] + v] = groups.Find(coords + v * 3);
     }
     std::vector<Vector> sums(groups.Count());
     for (size_t i = 0; i < surfs.size(); ++i) {
         const Surface& s = *surfs[i];
-        const size_t n = group_of[i].size();
-        for (size_t t = 0; t < size_t(std::max(s.no_tris, 0)) && t * 3 + 3 <= s.tris.size(); ++t) {
+        const size_t n = first[i + 1] - first[i];
+        const int* group = group_of.data() + first[i];
+        const float* coords = s.vert_coords.data();
+        const auto pos = [coords](size_t v) {
+            return Vector(coords[v * 3], coords[v * 3 + 1], coords[v * 3 + 2]);
+        };
+        const size_t tris = std::min(size_t(std::max(s.no_tris, 0)), s.tris.size() / 3);
+        for (size_t t = 0; t < tris; ++t) {
             const size_t a = s.tris[t * 3], b = s.tris[t * 3 + 1], c = s.tris[t * 3 + 2];
             if (a >= n || b >= n || c >= n) continue;
-            const Vector e1 = pos(s, b) - pos(s, a), e2 = pos(s, c) - pos(s, b);
+            const Vector e1 = pos(b) - pos(a), e2 = pos(c) - pos(b);
             Vector normal = e1.Cross(e2);
             // A face without area has no direction; letting it in would spread NaN or noise.
-            const float len = normal.Length();
-            if (!(len > 1e-6f * e1.Length() * e2.Length()) || !std::isfinite(len)) continue;
+            const float len = Length(normal);
+            if (!(len > 1e-6f * Length(e1) * Length(e2)) || !std::isfinite(len)) continue;
             normal = normal / len;
-            for (size_t corner : {c, b, a}) sums[size_t(group_of[i][corner])] += normal;
+            for (size_t corner : {c, b, a}) sums[size_t(group[corner])] += normal;
         }
     }
     for (size_t i = 0; i < surfs.size(); ++i) {
         Surface& s = *surfs[i];
-        const size_t n = group_of[i].size();
+        const size_t n = first[i + 1] - first[i];
         if (s.vert_norm.size() < n * 3) s.vert_norm.resize(n * 3, 0.0f);
+        float* out = s.vert_norm.data();
         for (size_t v = 0; v < n; ++v) {
-            const Vector normal = sums[size_t(group_of[i][v])].Normalized();
-            s.vert_norm[v * 3] = normal.x;
-            s.vert_norm[v * 3 + 1] = normal.y;
-            s.vert_norm[v * 3 + 2] = normal.z;
+            Vector normal = sums[size_t(group_of[first[i] + v])];
+            // As Vector::Normalize: a zero sum stays zero.
+            const float len = Length(normal);
+            if (len != 0.0f) normal = Vector(normal.x / len, normal.y / len, normal.z / len);
+            out[v * 3] = normal.x;
+            out[v * 3 + 1] = normal.y;
+            out[v * 3 + 2] = normal.z;
         }
         s.reset_vbo |= 4;
     }

@@ -438,6 +438,15 @@ TEST_F(MeshOps, RepeatOfAnAnimatedMeshBakesEveryFrame) {
 
     // The baked pose of a frame is shown by copying pointers to the front; all frames stay held.
     src->anim_surf_list[0] = src->anim_surf_list[2];
+    // A copy made while frame 2 shows keeps every frame, and shows its own copy of frame 2.
+    auto* copy = static_cast<Mesh*>(src->CopyEntity(nullptr));
+    ASSERT_EQ(copy->baked_surfs.size(), 3u);
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_NE(copy->baked_surfs[size_t(f)], src->baked_surfs[size_t(f)]);
+        EXPECT_FLOAT_EQ(copy->baked_surfs[size_t(f)]->vert_coords[0], float(f)) << f;
+    }
+    EXPECT_EQ(copy->anim_surf_list[0], copy->baked_surfs[2]);
+    copy->FreeEntity();
     src->FreeEntity();
     EXPECT_FLOAT_EQ(rep->anim_surf_list[1]->vert_coords[0], 1);
     rep->FreeEntity();
@@ -547,6 +556,18 @@ TEST_F(MeshOps, TreeCheckDescribesEverySurfaceAndRebuildsWhenStale) {
 
     m->TreeCheck();
     EXPECT_EQ(m->c_col_tree, tree); // kept while not stale
+
+    // A triangle whose vertices were cleared and only partly added again names no vertex of its
+    // surface: it stays out rather than reach into the next surface's vertices.
+    Mesh* cleared = Mesh::CreateMesh();
+    Surface* first = AddTriangles(cleared, {{0, 0, 0, 1, 0, 0, 1, 1, 0}});
+    first->ClearSurface(1, 0);
+    first->AddVertex(0, 0, 0);
+    AddTriangles(cleared, {{5, 0, 0, 6, 0, 0, 6, 1, 0}});
+    cleared->TreeCheck();
+    ASSERT_EQ(cleared->c_col_tree->triangles.size(), 1u);
+    EXPECT_EQ(cleared->c_col_tree->triangles[0].surface, 2);
+
     m->PositionMesh(0, 0, 1);
     m->TreeCheck();
     EXPECT_EQ(m->reset_col_tree, 0);

@@ -320,27 +320,33 @@ TEST_F(SurfaceTest, UpdateNormalsLeavesFacesWithoutAreaOut) {
     Surface::Release(s);
 }
 
-// Corners closer than 1e-6 on every axis count as one position; farther apart they do not.
+// Corners closer than 1e-6 on every axis count as one position; farther apart they do not. The
+// same holds wherever the pair lies, so the fixture is also moved over many places near the origin
+// (a lookup that missed a neighbouring position near some boundary would show up there).
 TEST_F(SurfaceTest, UpdateNormalsSharesPositionsWithinTheTolerance) {
     for (auto [offset, shared] : {std::pair{0.0f, true}, {5e-7f, true}, {3e-6f, false}, {1e-3f, false}}) {
-        SCOPED_TRACE(offset);
-        Surface* s = MakeSurface(0);
-        // Two triangles at a right angle, meeting at the origin: one facing -z, one facing +x.
-        s->AddVertex(0, 0, 0);
-        s->AddVertex(0, 1, 0);
-        s->AddVertex(1, 1, 0);
-        s->AddVertex(0, offset, 0); // stays in the second triangle's plane
-        s->AddVertex(0, 0, 1);
-        s->AddVertex(0, 1, 1);
-        s->AddTriangle(0, 1, 2);
-        s->AddTriangle(3, 4, 5);
-        s->UpdateNormals();
-        const float k = shared ? 1 / std::sqrt(2.0f) : 0;
-        EXPECT_NEAR(s->VertexNZ(0), shared ? -k : -1, 1e-5);
-        EXPECT_NEAR(std::fabs(s->VertexNX(0)), k, 1e-5);
-        EXPECT_NEAR(s->VertexNZ(3), shared ? -k : 0, 1e-5);
-        EXPECT_NEAR(s->VertexNZ(1), -1, 1e-5); // unshared corners keep their face's normal
-        Surface::Release(s);
+        for (int place = 0; place < 1000; ++place) {
+            const float b = place == 0 ? 0.0f : -2.0f + 0.0040013f * float(place);
+            const float bx = 0.3f * b, by = b, bz = -0.7f * b;
+            SCOPED_TRACE(std::to_string(offset) + " at y " + std::to_string(by));
+            Surface* s = MakeSurface(0);
+            // Two triangles at a right angle, meeting at the origin: one facing -z, one facing +x.
+            s->AddVertex(bx, by, bz);
+            s->AddVertex(bx, by + 1, bz);
+            s->AddVertex(bx + 1, by + 1, bz);
+            s->AddVertex(bx, by + offset, bz); // stays in the second triangle's plane
+            s->AddVertex(bx, by, bz + 1);
+            s->AddVertex(bx, by + 1, bz + 1);
+            s->AddTriangle(0, 1, 2);
+            s->AddTriangle(3, 4, 5);
+            s->UpdateNormals();
+            const float k = shared ? 1 / std::sqrt(2.0f) : 0;
+            ASSERT_NEAR(s->VertexNZ(0), shared ? -k : -1, 1e-5);
+            ASSERT_NEAR(std::fabs(s->VertexNX(0)), k, 1e-5);
+            ASSERT_NEAR(s->VertexNZ(3), shared ? -k : 0, 1e-5);
+            ASSERT_NEAR(s->VertexNZ(1), -1, 1e-5); // unshared corners keep their face's normal
+            Surface::Release(s);
+        }
     }
 }
 
