@@ -184,6 +184,64 @@ TEST_F(PrimitiveTest, CubeFacesKeepTheirOwnNormalsAndBothUvSets) {
     EXPECT_FLOAT_EQ(cube->MeshWidth(), 2);
 }
 
+// Where chosen vertices lie and which texture coordinates they carry (UV set 1 is 0 where a
+// primitive sets none), and the corners of each surface's first triangle. Round shapes have four
+// segments, so the sphere's angle step is 45 degrees and the others' 90.
+TEST_F(PrimitiveTest, VerticesLieAndAreTexturedWhereTheLayoutPutsThem) {
+    const float h = std::sqrt(0.5f);
+    using Make = Mesh* (*)();
+    const Make quad = [] { return Mesh::CreateQuad(); }, plane = [] { return Mesh::CreatePlane(); };
+    const Make cube = [] { return Mesh::CreateCube(); }, sphere = [] { return Mesh::CreateSphere(4); };
+    const Make cylinder = [] { return Mesh::CreateCylinder(4, 1); };
+    const Make cone = [] { return Mesh::CreateCone(4, 1); };
+    struct Case {
+        const char* what;
+        Make make;
+        int surface, vertex;
+        float pos[3], uv0[2], uv1[2];
+        int first_tri[3];
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"quad",              quad,     1, 0,  {-1, -1, 0},      {0, 1},         {0, 0},       {0, 1, 2}},
+        {"plane",             plane,    1, 1,  {-5e4f, 0, 5e4f}, {0, 0},         {0, 0},       {0, 1, 2}},
+        {"cube back",         cube,     1, 4,  {-1, -1, 1},      {1, 1},         {1, 1},       {0, 1, 2}},
+        {"cube bottom",       cube,     1, 12, {-1, -1, -1},     {0, 0},         {0, 0},       {0, 1, 2}},
+        {"cube left",         cube,     1, 20, {-1, -1, -1},     {1, 1},         {1, 1},       {0, 1, 2}},
+        {"sphere top pole",   sphere,   1, 0,  {0, 1, 0},        {0.9375f, 0},   {0, 0},       {0, 2, 4}},
+        {"sphere low pole",   sphere,   1, 1,  {0, -1, 0},       {0.9375f, 1},   {0, 0},       {0, 2, 4}},
+        {"sphere ring",       sphere,   1, 2,  {0, h, h},        {1, 0.25f},     {0, 0},       {0, 2, 4}},
+        {"sphere low ring",   sphere,   1, 3,  {0, -h, h},       {1, 0.75f},     {0, 0},       {0, 2, 4}},
+        {"sphere next ring",  sphere,   1, 4,  {0.5f, h, 0.5f},  {0.875f, 0.25f}, {0, 0},      {0, 2, 4}},
+        {"sphere band",       sphere,   1, 49, {0, 0, 1},        {1, 0.5f},      {1, 0.5f},    {0, 2, 4}},
+        {"cylinder top",      cylinder, 1, 1,  {1, 1, 0},        {0.75f, 0},     {0.75f, 0},   {1, 0, 5}},
+        {"cylinder bottom",   cylinder, 1, 5,  {0, -1, 1},       {1, 1},         {1, 1},       {1, 0, 5}},
+        {"cylinder cap",      cylinder, 2, 1,  {0, -1, 1},       {0.5f, 1},      {0.5f, 1},    {0, 2, 4}},
+        {"cone apex",         cone,     1, 0,  {0, 1, 0},        {0.875f, 0},    {0.875f, 0},  {2, 0, 1}},
+        {"cone second apex",  cone,     1, 3,  {0, 1, 0},        {0.625f, 0},    {0.625f, 0},  {2, 0, 1}},
+        {"cone base",         cone,     1, 4,  {0, -1, -1},      {0.5f, 1},      {0.5f, 1},    {2, 0, 1}},
+        {"cone cap",          cone,     2, 1,  {1, -1, 0},       {1, 0.5f},      {1, 0.5f},    {2, 1, 0}},
+    };
+    // clang-format on
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        Mesh* m = t.make();
+        const Surface* surf = m->GetSurface(t.surface);
+        ASSERT_NE(surf, nullptr);
+        const int v = t.vertex;
+        EXPECT_NEAR(surf->VertexX(v), t.pos[0], 1e-5);
+        EXPECT_NEAR(surf->VertexY(v), t.pos[1], 1e-5);
+        EXPECT_NEAR(surf->VertexZ(v), t.pos[2], 1e-5);
+        EXPECT_NEAR(surf->VertexU(v, 0), t.uv0[0], 1e-6);
+        EXPECT_NEAR(surf->VertexV(v, 0), t.uv0[1], 1e-6);
+        EXPECT_NEAR(surf->VertexU(v, 1), t.uv1[0], 1e-6);
+        EXPECT_NEAR(surf->VertexV(v, 1), t.uv1[1], 1e-6);
+        for (int corner = 0; corner < 3; ++corner)
+            EXPECT_EQ(surf->TriangleVertex(0, corner), t.first_tri[corner]);
+        m->FreeEntity();
+    }
+}
+
 TEST_F(PrimitiveTest, ParentIsKeptAndTheMeshIsListed) {
     Mesh* parent = Mesh::CreateMesh();
     parent->PositionEntity(5, 0, 0);
