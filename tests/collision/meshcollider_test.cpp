@@ -272,6 +272,24 @@ TEST(MeshColliderQuery, ScaledAndMovedDestination) {
     }
 }
 
+TEST(MeshColliderQuery, NodeBoxesDecideWhichLeavesAreVisited) {
+    // The cube's vertices are moved 1.5 along x after the build while its one leaf keeps the
+    // box -1..1: a sweep onto the moved top face is found only where it also meets that box.
+    const auto cube = test::CubeTree(1);
+    for (Vector& v : cube->vertices) v.x += 1.5f;
+    struct Row {
+        const char* name;
+        float x;
+        bool hit;
+    } rows[] = {{"meeting the leaf's box", 0.8f, true}, {"beside the leaf's box", 2.2f, false}};
+    for (const Row& row : rows) {
+        Collision c;
+        EXPECT_EQ(cube->CollideTree(Line(Vector(row.x, 5, 0), Vector(0, -10, 0)), 0.3f, Transform(), c),
+                  row.hit)
+            << row.name;
+    }
+}
+
 TEST(MeshColliderTrees, IntersectOnlyWhereSurfacesCross) {
     const auto a = test::CubeTree(1);
     const auto b = test::CubeTree(1);
