@@ -370,7 +370,7 @@ Mesh* Mesh::CreateSphere(int segments, Entity* parent) {
     struct Column {
         float cos_a, sin_a, cos_next, sin_next;
     };
-    std::vector<Column> columns(size_t(cols));
+    std::vector<Column> columns(static_cast<size_t>(cols)); // not size_t(cols): that parses as a declaration
     for (int c = 0; c < cols; ++c) {
         const float a = 90.0f + st * float(c);
         columns[size_t(c)] = {CosDeg(a), SinDeg(a), CosDeg(a + st), SinDeg(a + st)};
