@@ -3,6 +3,7 @@
 #include "core/sprite.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/camera.h"
 #include "core/spritebatch.h"
@@ -50,7 +51,12 @@ void InstallRenderHooks() {
     h.clear_batches = SpriteBatch::ClearBatches;
 }
 
-// Any program that makes sprites links this unit, so the camera finds its sprite calls.
+// Hooks built at compile time: Camera::hooks is then constant-initialised, ready before any
+// start-up code of any unit runs, so the write below never depends on the order of units.
+static_assert(RenderHooks{}.place_mesh == nullptr, "RenderHooks must stay constant-initialisable");
+
+// Any program that makes sprites links this unit (LoadSprite and the copies live here too); the
+// constructor repeats the write for every sprite in any case.
 [[maybe_unused]] const bool render_hooks_set = [] {
     InstallRenderHooks();
     return true;
@@ -58,9 +64,10 @@ void InstallRenderHooks() {
 
 } // namespace
 
+// Again for every sprite: a reset of the camera's hooks must not leave later sprites unplaced.
+Sprite::Sprite() { InstallRenderHooks(); }
+
 Sprite* Sprite::CreateSprite(Entity* parent) {
-    // Again here: a reset of the camera's hooks must not leave new sprites unplaced.
-    InstallRenderHooks();
     Sprite* sprite = new Sprite();
     sprite->class_name = "Sprite";
     sprite->AddParent(parent);
@@ -85,10 +92,11 @@ Sprite* Sprite::LoadSprite(const std::string& file, int flags, Entity* parent) {
 void Sprite::SpriteTexCoords(int cell_x, int cell_y, int cell_w, int cell_h, int tex_w, int tex_h,
                              int uv_set) {
     Surface* s = GetSurface(1);
-    if (!s || tex_w <= 0 || tex_h <= 0) return;
+    if (!s || tex_w == 0 || tex_h == 0) return;
     const float w = float(tex_w), h = float(tex_h);
-    const float left = float(cell_x) / w, right = float(cell_x + cell_w) / w;
-    const float top = float(cell_y) / h, bottom = float(cell_y + cell_h) / h;
+    // Summed wide: the cell's far edge may lie past the int range.
+    const float left = float(cell_x) / w, right = float(std::int64_t(cell_x) + cell_w) / w;
+    const float top = float(cell_y) / h, bottom = float(std::int64_t(cell_y) + cell_h) / h;
     s->VertexTexCoords(0, left, bottom, 0, uv_set);
     s->VertexTexCoords(1, left, top, 0, uv_set);
     s->VertexTexCoords(2, right, top, 0, uv_set);

@@ -32,6 +32,9 @@ class Sprite : public Mesh {
 
     inline static SpriteHooks hooks;
 
+    // Every sprite, however made (created, loaded, copied), points the camera at the sprite calls.
+    Sprite();
+
     static Sprite* CreateSprite(Entity* parent = nullptr);
     // Blended additively unless flags ask for alpha (2) or masking (4).
     static Sprite* LoadSprite(const std::string& file, int flags = 1, Entity* parent = nullptr);
@@ -50,7 +53,7 @@ class Sprite : public Mesh {
     void SpriteRenderMode(int mode) { render_mode = mode; }
 
     // The cell (cell_x, cell_y, cell_w, cell_h) of a tex_w x tex_h image, in pixels, becomes the quad's
-    // UVs in UV set uv_set. A texture size that is not positive is ignored.
+    // UVs in UV set uv_set. A zero texture size is ignored.
     void SpriteTexCoords(int cell_x, int cell_y, int cell_w, int cell_h, int tex_w, int tex_h,
                          int uv_set = 0);
     void SpriteVertexColor(int vertex, float r, float g, float b);

@@ -150,6 +150,34 @@ TEST_F(SpriteTest, ClearBatchesReleasesEachSurfaceExactlyOnce) {
     SpriteBatch::ClearBatches(); // nothing left: no effect
 }
 
+// The camera reaches sprites through hooks the sprite unit fills. Wiped after the source was made
+// (as a test harness or a second start-up may do), they must come back with the next sprite,
+// however that sprite is made, or batched sprites would silently vanish.
+TEST_F(SpriteTest, SpritesMadeAfterAHookResetAreStillPlaced) {
+    const RenderHooks saved = Camera::hooks;
+    for (bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copied" : "created");
+        Sprite* src = Sprite::CreateSprite();
+        Camera::hooks = RenderHooks{};
+        Sprite* s = copied ? static_cast<Sprite*>(src->CopyEntity(nullptr)) : Sprite::CreateSprite();
+        src->FreeEntity();
+        s->SpriteRenderMode(2);
+        s->PositionEntity(2, 0, 10);
+        EXPECT_NE(Camera::hooks.uses_sprite_matrix, nullptr);
+        EXPECT_NE(Camera::hooks.clear_batches, nullptr);
+        Camera* cam = Camera::CreateCamera(nullptr);
+        Walk(cam);
+        ASSERT_EQ(SpriteBatch::batch_list.size(), 1u);
+        EXPECT_EQ(SpriteBatch::batch_list.front()->surf->CountVertices(), 4);
+        EXPECT_TRUE(Camera::render_list.empty());
+        EXPECT_FLOAT_EQ(s->mat_sp.grid[3][0], 2);
+        SpriteBatch::ClearBatches();
+        s->FreeEntity();
+        cam->FreeEntity();
+    }
+    Camera::hooks = saved;
+}
+
 // Triangle indices are 16-bit: once a surface holds 16,384 quads, the same key starts a second batch
 // instead of dropping the triangles of later sprites.
 TEST_F(SpriteTest, FullBatchStartsAnotherForTheSameKey) {

@@ -1,5 +1,6 @@
 // Sprite creation, the quad's texture cells and vertex colours, and copies that share the quad.
 #include <algorithm>
+#include <climits>
 
 #include "core/entity.h"
 #include "core/pivot.h"
@@ -54,6 +55,10 @@ TEST_F(SpriteTest, TexCoordsCutACellInTheChosenUvSet) {
         {32, 0, 32, 32, 128, 128, 0, 0.25f, 0.5f, 0, 0.25f},
         {0, 64, 64, 64, 256, 128, 1, 0, 0.25f, 0.5f, 1},
         {16, 8, 8, 8, 64, 64, 0, 0.25f, 0.375f, 0.125f, 0.25f},
+        // A negative size is only a divisor: the cell comes out mirrored.
+        {32, 0, 32, 32, -128, 128, 0, -0.25f, -0.5f, 0, 0.25f},
+        // The far edge lies past the int range (no overflow on the way).
+        {INT_MAX, 0, INT_MAX, 1, INT_MAX, 1, 0, 1, 2, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " set " << c.set);
@@ -73,7 +78,7 @@ TEST_F(SpriteTest, TexCoordsCutACellInTheChosenUvSet) {
 
 TEST_F(SpriteTest, TexCoordsWithoutATextureSizeChangeNothing) {
     Sprite* s = Sprite::CreateSprite();
-    const int sizes[][2] = {{0, 64}, {64, 0}, {-8, 64}};
+    const int sizes[][2] = {{0, 64}, {64, 0}, {0, 0}};
     for (const auto& size : sizes) {
         s->SpriteTexCoords(0, 0, 16, 16, size[0], size[1], 0);
         const Surface& q = *s->GetSurface(1);
