@@ -2,7 +2,9 @@
 // helpers picking shares with them (destination transform, tree, reach).
 #include "physics/collisionupdate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/box.h"
@@ -20,22 +22,44 @@ namespace lumo {
 
 namespace {
 
-// Slack on the reach test, so that a touch the exact tests still accept is never culled.
+// Slack on the reach of a sweep beyond its radius.
 constexpr float reach_tolerance = 0.001f;
 
 const bool hooked = (HookCollisionsIntoWorld(), true);
 
 Vector WorldPosition(const Entity& e) { return Vector(e.EntityX(1), e.EntityY(1), e.EntityZ(1)); }
 
-float SquaredDistance(const Vector& p, const Box& box) {
-    float d = 0;
-    for (int i = 0; i < 3; ++i) {
-        const float below = box.a[i] - p[i];
-        const float above = p[i] - box.b[i];
-        if (below > 0) d += below * below;
-        if (above > 0) d += above * above;
+inline float SquaredDistance(const Vector& p, const Box& box) {
+    const float dx = std::max({box.a.x - p.x, p.x - box.b.x, 0.0f});
+    const float dy = std::max({box.a.y - p.y, p.y - box.b.y, 0.0f});
+    const float dz = std::max({box.a.z - p.z, p.z - box.b.z, 0.0f});
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// The box is placed by its entity's axes made unit length, which stretch no vector by more than
+// sqrt(3); so all of it lies within sqrt(3) (|mid| + |half|) of the entity's origin, and the
+// square of that is at most what this returns.
+float LooseBoxReach2(float mid2, float half2) { return 6 * (mid2 + half2); }
+
+// For each destination of a rule, the square of the farthest its sphere or box can reach from its
+// origin (infinite for a method with no such shape). Shapes do not change during an update, so
+// this is worked out once per rule; the storage is kept between updates.
+const std::vector<float>& LooseReaches(const std::vector<Entity*>& dests, int method) {
+    static std::vector<float> reaches;
+    reaches.resize(dests.size());
+    for (size_t i = 0; i < dests.size(); ++i) {
+        const Entity& d = *dests[i];
+        if (method == 1) {
+            reaches[i] = d.radius_x * d.radius_x;
+        } else if (method == 3) {
+            const Vector mid(d.box_x + d.box_w * 0.5f, d.box_y + d.box_h * 0.5f, d.box_z + d.box_d * 0.5f);
+            const Vector half(d.box_w * 0.5f, d.box_h * 0.5f, d.box_d * 0.5f);
+            reaches[i] = LooseBoxReach2(mid.Dot(mid), half.Dot(half));
+        } else {
+            reaches[i] = std::numeric_limits<float>::infinity();
+        }
     }
-    return d;
+    return reaches;
 }
 
 // Appends a record of the hit the statics describe (in the sweep's space) against hit.
@@ -57,7 +81,8 @@ void MoveTo(Entity& s, const Vector& p) {
     s.PositionEntity(p.x, p.y, p.z, 1);
 }
 
-void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entity*>& dests) {
+void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entity*>& dests,
+                   const std::vector<float>& loose_reaches) {
     s.no_collisions = 0;
     s.collision.clear();
     if (s.Hidden()) return;
@@ -68,18 +93,26 @@ void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entit
     for (;;) {
         Collision collision;
         Entity* hit = nullptr;
-        for (Entity* d : dests) {
-            if (d == &s || d->Hidden()) continue;
-            const Transform t = DestinationTransform(d->dynamic == 1 ? d->old_mat : d->mat);
+        const Box reach = SweepReach(info->sweep, info->radius);
+        for (size_t i = 0; i < dests.size(); ++i) {
+            Entity* d = dests[i];
+            if (d == &s) continue;
+            const Matrix& m = d->dynamic == 1 ? d->old_mat : d->mat;
+            // The cheapest test first, on the origin alone: far destinations end here.
+            const Vector origin(m.grid[3][0], m.grid[3][1] * info->y_squash, -m.grid[3][2]);
+            if (SquaredDistance(origin, reach) > loose_reaches[i]) continue;
+            const Transform t = DestinationTransform(m);
             const MeshCollider* tree = nullptr;
+            if (method != 2) {
+                SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
+                                        d->box_y + d->box_h, d->box_z + d->box_d);
+                if (!DestinationInReach(reach, info->y_squash != 1 ? info->squash * t : t, method, *info))
+                    continue;
+            }
+            if (d->Hidden()) continue;
             if (method == 2) {
                 tree = DestinationTree(d, *info);
                 if (!tree) continue;
-            } else {
-                SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
-                                        d->box_y + d->box_h, d->box_z + d->box_d);
-                const Vector centre(t.v.x, t.v.y * info->y_squash, t.v.z);
-                if (!DestinationInReach(info->sweep, info->radius, centre, method, *info)) continue;
             }
             if (Collide(*info, collision, t, tree, method)) hit = d;
         }
@@ -159,7 +192,8 @@ void UpdateCollisions() {
 void CollideAll() {
     ForEachLiveRule(
         [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
-            for (Entity* s : sources) CollideSource(*s, pair, dests);
+            const std::vector<float>& loose = LooseReaches(dests, pair.col_method);
+            for (Entity* s : sources) CollideSource(*s, pair, dests, loose);
         });
 }
 
@@ -208,27 +242,31 @@ const MeshCollider* DestinationTree(Entity* ent, const CollisionInfo& info) {
     return nullptr;
 }
 
-bool DestinationInReach(const Line& sweep, float r, const Vector& centre, int method,
-                        const CollisionInfo& info) {
-    float reach2 = 0;
-    if (method == 1) {
-        reach2 = info.dest_radius * info.dest_radius;
-    } else if (method == 3) {
-        const Vector lo(info.dest_box[0], info.dest_box[1], info.dest_box[2]);
-        const Vector hi(info.dest_box[3], info.dest_box[4], info.dest_box[5]);
-        const Vector mid = (lo + hi) * 0.5f;
-        const Vector half = (hi - lo) * 0.5f;
-        // The box is placed by unit-length axes, which stretch no vector by more than sqrt(3); so
-        // every point of it lies within sqrt(3) (|mid| + |half|) of centre, squared below this.
-        reach2 = 6 * (mid.Dot(mid) + half.Dot(half));
-    } else {
-        return true;
-    }
-    Box swept = Box::FromLine(sweep);
-    swept.Expand(std::fabs(r) + reach_tolerance);
-    const float d2 = SquaredDistance(centre, swept);
-    // Anything not finite is left to the exact tests, which refuse it themselves.
-    return !(d2 > reach2);
+Box SweepReach(const Line& sweep, float r) {
+    Box box = Box::FromLine(sweep);
+    box.Expand(std::fabs(r) + reach_tolerance);
+    return box;
+}
+
+// Anything not finite passes on to the exact tests, which refuse it themselves.
+bool DestinationInReach(const Box& reach, const Transform& t, int method, const CollisionInfo& info) {
+    if (method == 1) return !(SquaredDistance(t.v, reach) > info.dest_radius * info.dest_radius);
+    if (method != 3) return true;
+
+    const float* b = info.dest_box;
+    const Vector mid((b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f);
+    const Vector half((b[3] - b[0]) * 0.5f, (b[4] - b[1]) * 0.5f, (b[5] - b[2]) * 0.5f);
+    const float mid2 = mid.Dot(mid), half2 = half.Dot(half);
+    const float d2 = SquaredDistance(t.v, reach);
+    if (d2 > LooseBoxReach2(mid2, half2)) return false;
+    // Perpendicular axes stretch nothing; skewed ones (a parent's uneven scale, squashing) may.
+    const auto skewed = [](const Vector& u, const Vector& v) {
+        const float d = u.Dot(v);
+        return d * d > 1e-8f * u.Dot(u) * v.Dot(v);
+    };
+    if (skewed(t.m.i, t.m.j) || skewed(t.m.j, t.m.k) || skewed(t.m.k, t.m.i)) return true;
+    const float extent = std::sqrt(mid2) + std::sqrt(half2);
+    return !(d2 > 1.001f * extent * extent);
 }
 
 } // namespace lumo

@@ -2,6 +2,7 @@
 // rule's destinations and placed where its response leaves it, and the hits are kept on it.
 #pragma once
 
+#include "core/box.h"
 #include "core/transform.h"
 #include "core/vector.h"
 
@@ -42,10 +43,12 @@ Transform DestinationTransform(const Matrix& mat);
 // The destination's collision tree for a sweep: a mesh's own (built on first need), a terrain
 // kind's rebuilt around info's sweep, else none.
 const MeshCollider* DestinationTree(Entity* ent, const CollisionInfo& info);
-// False only when the sphere of radius r swept along sweep cannot reach the destination whose
-// origin lies at centre (in the sweep's space): its sphere (method 1, radius info.dest_radius) or
-// its box (method 3, info.dest_box). Always true for other methods, whose trees cull for themselves.
-bool DestinationInReach(const Line& sweep, float r, const Vector& centre, int method,
-                        const CollisionInfo& info);
+// The box a sphere of radius r reaches along sweep, with a little slack so that a touch the exact
+// tests still accept is never culled.
+Box SweepReach(const Line& sweep, float r);
+// False only when a sweep whose reach is the given box cannot touch the destination placed by t
+// (in the sweep's space): its sphere (method 1, radius info.dest_radius) or its box (method 3,
+// info.dest_box). Always true for other methods, whose trees cull for themselves.
+bool DestinationInReach(const Box& reach, const Transform& t, int method, const CollisionInfo& info);
 
 } // namespace lumo

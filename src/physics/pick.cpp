@@ -43,6 +43,7 @@ Entity* Pick(float ax, float ay, float az, float bx, float by, float bz, float r
     // One record for all candidates: each later hit must be nearer than the best so far.
     Collision collision;
     Entity* hit = nullptr;
+    const Box reach = SweepReach(sweep, radius);
     for (Entity* e : ent_list) {
         const int mode = e->pick_mode;
         if (mode == 0 || e->Hidden()) continue;
@@ -54,7 +55,7 @@ Entity* Pick(float ax, float ay, float az, float bx, float by, float bz, float r
         } else {
             SetCollisionDestination(info, e->radius_x, e->box_x, e->box_y, e->box_z, e->box_x + e->box_w,
                                     e->box_y + e->box_h, e->box_z + e->box_d);
-            if (!DestinationInReach(sweep, radius, t.v, mode, info)) continue;
+            if (!DestinationInReach(reach, t, mode, info)) continue;
         }
         if (PickCollide(info, sweep, radius, collision, t, tree, mode)) hit = e;
     }
