@@ -36,28 +36,25 @@ inline float SquaredDistance(const Vector& p, const Box& box) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// The box is placed by its entity's axes made unit length, which stretch no vector by more than
-// sqrt(3); so all of it lies within sqrt(3) (|mid| + |half|) of the entity's origin, and the
-// square of that is at most what this returns.
-float LooseBoxReach2(float mid2, float half2) { return 6 * (mid2 + half2); }
+// The square of the distance from a box's origin to the farthest point of the box from lo to hi.
+float FarthestCorner2(const Vector& lo, const Vector& hi) {
+    const auto far = [](float a, float b) { return std::max(std::fabs(a), std::fabs(b)); };
+    const Vector f(far(lo.x, hi.x), far(lo.y, hi.y), far(lo.z, hi.z));
+    return f.Dot(f);
+}
 
-// For each destination of a rule, the square of the farthest its sphere or box can reach from its
-// origin (infinite for a method with no such shape). Shapes do not change during an update, so
+// For each destination of a rule, DestinationReach2 where it is tested. Shapes and axes do not
+// change during an update (a mover that is also a destination only changes its translation), so
 // this is worked out once per rule; the storage is kept between updates.
-const std::vector<float>& LooseReaches(const std::vector<Entity*>& dests, int method) {
+const std::vector<float>& Reaches(const std::vector<Entity*>& dests, int method) {
     static std::vector<float> reaches;
     reaches.resize(dests.size());
     for (size_t i = 0; i < dests.size(); ++i) {
         const Entity& d = *dests[i];
-        if (method == 1) {
-            reaches[i] = d.radius_x * d.radius_x;
-        } else if (method == 3) {
-            const Vector mid(d.box_x + d.box_w * 0.5f, d.box_y + d.box_h * 0.5f, d.box_z + d.box_d * 0.5f);
-            const Vector half(d.box_w * 0.5f, d.box_h * 0.5f, d.box_d * 0.5f);
-            reaches[i] = LooseBoxReach2(mid.Dot(mid), half.Dot(half));
-        } else {
-            reaches[i] = std::numeric_limits<float>::infinity();
-        }
+        const float box[6] = {d.box_x,           d.box_y,           d.box_z,
+                              d.box_x + d.box_w, d.box_y + d.box_h, d.box_z + d.box_d};
+        reaches[i] = DestinationReach2(DestinationTransform(d.dynamic == 1 ? d.old_mat : d.mat), method,
+                                       d.radius_x, box);
     }
     return reaches;
 }
@@ -82,7 +79,7 @@ void MoveTo(Entity& s, const Vector& p) {
 }
 
 void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entity*>& dests,
-                   const std::vector<float>& loose_reaches) {
+                   const std::vector<float>& reaches) {
     s.no_collisions = 0;
     s.collision.clear();
     if (s.Hidden()) return;
@@ -98,23 +95,22 @@ void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entit
             Entity* d = dests[i];
             if (d == &s) continue;
             const Matrix& m = d->dynamic == 1 ? d->old_mat : d->mat;
-            // The cheapest test first, on the origin alone: far destinations end here.
-            const Vector origin(m.grid[3][0], m.grid[3][1] * info->y_squash, -m.grid[3][2]);
-            if (SquaredDistance(origin, reach) > loose_reaches[i]) continue;
-            const Transform t = DestinationTransform(m);
-            const MeshCollider* tree = nullptr;
-            if (method != 2) {
-                SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
-                                        d->box_y + d->box_h, d->box_z + d->box_d);
-                if (!DestinationInReach(reach, info->y_squash != 1 ? info->squash * t : t, method, *info))
-                    continue;
+            // Far destinations end here, on their origin alone. Squashing skews a box's axes, so a
+            // box is only judged so for a sphere.
+            if (method != 3 || info->y_squash == 1) {
+                const Vector origin(m.grid[3][0], m.grid[3][1] * info->y_squash, -m.grid[3][2]);
+                if (SquaredDistance(origin, reach) > reaches[i]) continue;
             }
             if (d->Hidden()) continue;
+            const MeshCollider* tree = nullptr;
             if (method == 2) {
                 tree = DestinationTree(d, *info);
                 if (!tree) continue;
+            } else {
+                SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
+                                        d->box_y + d->box_h, d->box_z + d->box_d);
             }
-            if (Collide(*info, collision, t, tree, method)) hit = d;
+            if (Collide(*info, collision, DestinationTransform(m), tree, method)) hit = d;
         }
         if (!hit) break;
         // Collide left this hit's contact point in the statics: record it before the response moves on.
@@ -192,8 +188,8 @@ void UpdateCollisions() {
 void CollideAll() {
     ForEachLiveRule(
         [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
-            const std::vector<float>& loose = LooseReaches(dests, pair.col_method);
-            for (Entity* s : sources) CollideSource(*s, pair, dests, loose);
+            const std::vector<float>& reaches = Reaches(dests, pair.col_method);
+            for (Entity* s : sources) CollideSource(*s, pair, dests, reaches);
         });
 }
 
@@ -248,25 +244,24 @@ Box SweepReach(const Line& sweep, float r) {
     return box;
 }
 
-// Anything not finite passes on to the exact tests, which refuse it themselves.
-bool DestinationInReach(const Box& reach, const Transform& t, int method, const CollisionInfo& info) {
-    if (method == 1) return !(SquaredDistance(t.v, reach) > info.dest_radius * info.dest_radius);
-    if (method != 3) return true;
-
-    const float* b = info.dest_box;
-    const Vector mid((b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f);
-    const Vector half((b[3] - b[0]) * 0.5f, (b[4] - b[1]) * 0.5f, (b[5] - b[2]) * 0.5f);
-    const float mid2 = mid.Dot(mid), half2 = half.Dot(half);
-    const float d2 = SquaredDistance(t.v, reach);
-    if (d2 > LooseBoxReach2(mid2, half2)) return false;
-    // Perpendicular axes stretch nothing; skewed ones (a parent's uneven scale, squashing) may.
+float DestinationReach2(const Transform& t, int method, float radius, const float box[6]) {
+    constexpr float unbounded = std::numeric_limits<float>::infinity();
+    if (method == 1) return radius * radius;
+    if (method != 3) return unbounded;
+    // The box test takes t's axes made unit length and brings the sweep into their space by the
+    // transpose: for perpendicular axes that is a rotation, which moves no corner farther off.
+    // Skewed axes (a parent's uneven scale) make the tested shape unbounded by the box alone.
     const auto skewed = [](const Vector& u, const Vector& v) {
         const float d = u.Dot(v);
         return d * d > 1e-8f * u.Dot(u) * v.Dot(v);
     };
-    if (skewed(t.m.i, t.m.j) || skewed(t.m.j, t.m.k) || skewed(t.m.k, t.m.i)) return true;
-    const float extent = std::sqrt(mid2) + std::sqrt(half2);
-    return !(d2 > 1.001f * extent * extent);
+    if (skewed(t.m.i, t.m.j) || skewed(t.m.j, t.m.k) || skewed(t.m.k, t.m.i)) return unbounded;
+    return 1.001f * FarthestCorner2(Vector(box[0], box[1], box[2]), Vector(box[3], box[4], box[5]));
+}
+
+// Anything not finite passes on to the exact tests, which refuse it themselves.
+bool DestinationInReach(const Box& reach, const Transform& t, int method, const CollisionInfo& info) {
+    return !(SquaredDistance(t.v, reach) > DestinationReach2(t, method, info.dest_radius, info.dest_box));
 }
 
 } // namespace lumo

@@ -46,9 +46,12 @@ const MeshCollider* DestinationTree(Entity* ent, const CollisionInfo& info);
 // The box a sphere of radius r reaches along sweep, with a little slack so that a touch the exact
 // tests still accept is never culled.
 Box SweepReach(const Line& sweep, float r);
+// The square of the farthest a destination placed by t reaches from its origin: its sphere of the
+// given radius (method 1) or its box from (box[0], box[1], box[2]) to (box[3], box[4], box[5])
+// (method 3); infinite for other methods and for boxes on skewed axes.
+float DestinationReach2(const Transform& t, int method, float radius, const float box[6]);
 // False only when a sweep whose reach is the given box cannot touch the destination placed by t
-// (in the sweep's space): its sphere (method 1, radius info.dest_radius) or its box (method 3,
-// info.dest_box). Always true for other methods, whose trees cull for themselves.
+// (in the sweep's space) with the shape info holds for it. Trees (method 2) cull for themselves.
 bool DestinationInReach(const Box& reach, const Transform& t, int method, const CollisionInfo& info);
 
 } // namespace lumo

@@ -2,9 +2,12 @@
 // rule, the records each move leaves, rule order and types, hidden entities, moving destinations
 // that push, and records that outlive the entity they name.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "core/surface.h"
+#include "physics/collision.h"
+#include "physics/collisioninfo.h"
 #include "physics/meshcollider.h"
 #include "physics/meshinfo.h"
 #include "world_fixture.h"
@@ -427,6 +430,91 @@ TEST_F(WorldCollision, TerrainKindsHandTheirOwnTree) {
     EXPECT_EQ(ball->CollisionEntity(1), terrain);
     EXPECT_EQ(ball->CollisionSurface(1), nullptr); // not a mesh
     EXPECT_GE(checks, 1);
+}
+
+// Destinations out of a sweep's reach are dropped before the exact tests; over random scenes of
+// turned, skewed and offset boxes and spheres and squashed movers, the update must end every move
+// exactly where testing every destination ends it.
+TEST_F(WorldCollision, DroppingFarDestinationsChangesNoMove) {
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> u(-1, 1), pos(0.2f, 1);
+    int hits = 0;
+    for (int scene = 0; scene < 40; ++scene) {
+        const int method = scene % 2 ? 3 : 1;
+        SCOPED_TRACE(testing::Message() << "scene " << scene << ", method " << method);
+        Reset();
+        Global::Collisions(1, 2, method, 2);
+        // A parent with an uneven scale skews the boxes of the children it turns.
+        Pivot* skew = Pivot::CreatePivot();
+        skew->ScaleEntity(1 + 4 * pos(rng), 0.3f * pos(rng), 1 + pos(rng));
+        skew->RotateEntity(90 * u(rng), 90 * u(rng), 0);
+        std::vector<Entity*> dests;
+        for (int i = 0; i < 12; ++i) {
+            // Boxes well off their origin, where a loose reach matters.
+            const Vector lo(8 * u(rng), 8 * u(rng), 8 * u(rng));
+            Pivot* d = BoxAt(2, Vector(8 * u(rng), 8 * u(rng), 8 * u(rng)), lo,
+                             lo + Vector(2 * pos(rng), 2 * pos(rng), 2 * pos(rng)));
+            d->EntityRadius(2 * pos(rng));
+            d->RotateEntity(180 * u(rng), 180 * u(rng), 180 * u(rng));
+            if (i % 2 == 0) d->EntityParent(skew, 0);
+            Rendered(d);
+            dests.push_back(d);
+        }
+        for (int move = 0; move < 20; ++move) {
+            const float rx = 0.3f * pos(rng);
+            const float ry = move % 2 ? rx : 0.6f * pos(rng);
+            // Short moves from outside onto the far side of one destination: a corner of its box
+            // or a point of its sphere, give or take a little. The tests run where y is squashed
+            // by rx / ry; the box test takes the unit axes there and brings the sweep into their
+            // space by their transpose, so a corner lies where the inverse of that puts it.
+            const Entity* aim = dests[size_t(move / 2) % dests.size()];
+            const Transform t = DestinationTransform(aim->mat);
+            const float squash = rx / ry;
+            const auto squashed = [squash](Vector v) { return Vector(v.x, v.y * squash, v.z); };
+            Vector target; // squashed
+            if (method == 3) {
+                const MMatrix axes(squashed(t.m.i).Normalized(), squashed(t.m.j).Normalized(),
+                                   squashed(t.m.k).Normalized());
+                const int k = int(rng() % 8);
+                const Vector corner(k & 1 ? aim->box_x + aim->box_w : aim->box_x,
+                                    k & 2 ? aim->box_y + aim->box_h : aim->box_y,
+                                    k & 4 ? aim->box_z + aim->box_d : aim->box_z);
+                target = axes.Transposed().Inverse() * corner + squashed(t.v);
+            } else {
+                target = squashed(t.v) + Vector(u(rng), u(rng), u(rng)).Normalized() * aim->radius_x;
+            }
+            target += Vector(u(rng), u(rng), u(rng)) * (0.5f * rx);
+            const Vector out =
+                (target - squashed(t.v)).Normalized() * 1.5f + Vector(u(rng), u(rng), u(rng)) * 0.5f;
+            const Vector to(target.x, target.y / squash, target.z);
+            Entity* ball = Ball(1, Vector(to.x + out.x, (target.y + out.y) / squash, to.z + out.z), rx, ry);
+
+            // Every destination, every step.
+            CollisionInfo* info = CreateCollisionInfo(to, Position(ball), Vector(rx, ry, rx));
+            int steps = 0;
+            for (;;) {
+                Collision c;
+                bool hit = false;
+                for (Entity* d : dests) {
+                    SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z,
+                                            d->box_x + d->box_w, d->box_y + d->box_h, d->box_z + d->box_d);
+                    hit |= Collide(*info, c, DestinationTransform(d->mat), nullptr, method) == 1;
+                }
+                if (!hit) break;
+                ++steps;
+                if (!CollisionResponse(*info, c, 2)) break;
+            }
+            const Vector want = CollisionFinalPosition(*info) ? Vector(final_x, final_y, final_z) : to;
+            FreeCollisionInfo(info);
+
+            MoveAndUpdate(ball, to);
+            ExpectNear(Position(ball), want, 1e-4f);
+            EXPECT_EQ(ball->CountCollisions(), steps);
+            hits += steps > 0;
+            ball->FreeEntity();
+        }
+    }
+    EXPECT_GT(hits, 100); // the scenes do collide
 }
 
 } // namespace
