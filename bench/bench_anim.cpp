@@ -1,6 +1,7 @@
-// Cost of loading boned B3D models and of animating many of them per world update. The models are
-// written by the test writer: a skinned strip of V vertices over B chained bones with keys over F
-// frames. Vertices per second are reported so that models of different sizes compare per vertex.
+// Cost of loading boned B3D models, of animating many of them per world update, and of clearing a
+// scene of many boned meshes. The models are written by the test writer: a skinned strip of V
+// vertices over B chained bones with keys over F frames. Vertices per second are reported so that
+// models of different sizes compare per vertex.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,6 +81,39 @@ void BM_UpdateWorldAnimating(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_UpdateWorldAnimating)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// ClearWorld of range(0) boned meshes of 30 chained bones each, loaded (range(1) = 0) or copied from
+// one loaded mesh (1). A freed bone clears its entry in the list of the mesh that lists it without
+// searching the scene, so compare meshes per second across the sizes: a search per bone makes them
+// fall in proportion to the scene.
+void BM_ClearWorldBoned(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool copies = state.range(1) != 0;
+    const std::vector<unsigned char> bytes = b3dwriter::Write(b3dwriter::BonedStrip(60, 30, 10));
+    for (auto _ : state) {
+        state.PauseTiming();
+        lumo::Entity* source = nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (copies && source) {
+                source->CopyEntity(nullptr);
+                continue;
+            }
+            std::vector<lumo::Entity*> made = lumo::ReadB3D(bytes.data(), bytes.size(), nullptr);
+            if (made.empty()) {
+                state.SkipWithError("read failed");
+                return;
+            }
+            source = made.front();
+        }
+        state.ResumeTiming();
+        lumo::Global::ClearWorld(1, 0, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ClearWorldBoned)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
+    ->ArgNames({"meshes", "copies"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // Bone: copying with its keys and matrices, and freeing without leaving a pointer in a mesh.
 #include "core/bone.h"
 
+#include <algorithm>
+
 #include "core/animationkeys.h"
 #include "core/mesh.h"
 
@@ -43,11 +45,41 @@ Entity* Bone::CopyEntity(Entity* parent_ent) {
     return bone;
 }
 
-void Bone::LeaveBoneLists() {
-    // A bone usually hangs below the mesh that lists it; other places are searched only when no
-    // ancestor does.
+void Bone::ListedBy(Mesh* mesh) {
+    noted_ = true;
+    if (mesh && std::find(listed_by_.begin(), listed_by_.end(), mesh) == listed_by_.end())
+        listed_by_.push_back(mesh);
+}
+
+void Bone::ListedByAll(Mesh* mesh) {
+    if (!mesh) return;
+    for (Bone* b : mesh->bones)
+        if (b) b->ListedBy(mesh);
+}
+
+void Bone::Unlisted(Mesh* mesh) {
+    if (!mesh) return;
+    for (Bone* b : mesh->bones)
+        if (b) std::erase(b->listed_by_, mesh);
+}
+
+// A lister is alive when it is an ancestor of the bone (the common case, found in a few steps) or
+// still in the entity list.
+Mesh* Bone::LiveLister(const Entity* lister) const {
     for (Entity* e = parent; e; e = e->parent)
-        if (Mesh* mesh = dynamic_cast<Mesh*>(e); mesh && Unlist(mesh, this)) return;
+        if (e == lister) return dynamic_cast<Mesh*>(e);
+    const auto it = std::find(entity_list.begin(), entity_list.end(), lister);
+    return it == entity_list.end() ? nullptr : dynamic_cast<Mesh*>(*it);
+}
+
+void Bone::LeaveBoneLists() {
+    if (noted_) {
+        for (const Entity* lister : listed_by_)
+            if (Mesh* mesh = LiveLister(lister)) Unlist(mesh, this);
+        listed_by_.clear();
+        return;
+    }
+    // Nobody said which meshes list this bone: every mesh may.
     for (Entity* e : entity_list)
         if (Mesh* mesh = dynamic_cast<Mesh*>(e)) Unlist(mesh, this);
 }

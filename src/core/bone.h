@@ -2,6 +2,8 @@
 // matrices that skinning reads (the pose in mesh space and the inverse of the bind pose).
 #pragma once
 
+#include <vector>
+
 #include "core/entity.h"
 #include "core/matrix.h"
 
@@ -33,8 +35,22 @@ class Bone : public Entity {
     // Also takes the bone out of the bone list of every mesh that lists it.
     void FreeEntity() override;
 
+    // Whatever puts a bone into a mesh's `bones` tells the bone here, so that freeing the bone
+    // clears exactly those entries instead of searching the scene for them.
+    void ListedBy(Mesh* mesh);
+    // ListedBy(mesh) for every bone of mesh's list, once the list has been filled.
+    static void ListedByAll(Mesh* mesh);
+    // Run by a mesh that empties its bone list (when it is freed): its bones forget it.
+    static void Unlisted(Mesh* mesh);
+
   private:
     void LeaveBoneLists();
+    Mesh* LiveLister(const Entity* lister) const;
+
+    // The meshes that list this bone. Only compared until found alive, so one freed without
+    // telling its bones is never followed.
+    std::vector<const Entity*> listed_by_;
+    bool noted_ = false; // false: filled by code that tells nothing, so every mesh is searched
 };
 
 } // namespace lumo

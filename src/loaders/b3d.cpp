@@ -586,6 +586,7 @@ void B3DReader::RegisterBone() {
         const std::size_t n = static_cast<std::size_t>(bone_no_);
         if (bones.size() < n) bones.resize(n, nullptr);
         bones[n - 1] = bone_;
+        bone_->ListedBy(mesh_);
     }
     last_ent_ = bone_;
     bone_registered_ = true;

@@ -333,6 +333,40 @@ TEST_F(VertexAnimTest, AddAnimSeqThenSetAnimKeyInsertsAKeyframe) {
     EXPECT_EQ(a->vert_weight4.back(), 15);
 }
 
+TEST_F(VertexAnimTest, SetAnimKeyMovesScalesThenTurnsLikeTheMesh) {
+    // Vertex (1, 0, 2); the mesh moved by (1, 0, 0), scaled by 2 and turned 90 degrees of yaw,
+    // which takes engine (x, y, z) to (-z, y, x).
+    const struct Case {
+        const char* what;
+        int pos, rot, scale;
+        float x, y, z;
+    } cases[] = {
+        {"move", 1, 0, 0, 2, 0, 2},
+        {"scale", 0, 0, 1, 2, 0, 4},
+        {"turn", 0, 1, 0, -2, 0, 1},
+        {"move, scale, then turn", 1, 1, 1, -4, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh* m = Mesh::CreateMesh();
+        m->CreateSurface()->AddVertex(1, 0, 2);
+        Animation::AddAnimSeq(m, 10);
+        m->PositionEntity(1, 0, 0);
+        m->ScaleEntity(2, 2, 2);
+        m->RotateEntity(0, 90, 0);
+        Animation::SetAnimKey(m, 5, c.pos, c.rot, c.scale);
+        const Surface* a = m->anim_surf_list[0];
+        Animation::AnimateMesh(m, 5, 0, 10);
+        EXPECT_NEAR(a->VertexX(0), c.x, kEps);
+        EXPECT_NEAR(a->VertexY(0), c.y, kEps);
+        EXPECT_NEAR(a->VertexZ(0), c.z, kEps);
+        Animation::AnimateMesh(m, 0, 0, 10); // the first keyframe stays as it was
+        EXPECT_NEAR(a->VertexX(0), 1, kEps);
+        EXPECT_NEAR(a->VertexZ(0), 2, kEps);
+        m->FreeEntity();
+    }
+}
+
 TEST_F(VertexAnimTest, TransitionStepOutsideATransitionGoesTheWholeWay) {
     Mesh* m = StripMesh(3);
     Animation::AddAnimSeq(m, 10);
@@ -409,6 +443,38 @@ TEST_F(BoneTest, FreedBonesLeaveNoPointerInTheirMesh) {
     b4->PositionEntity(0, 1, 0);
     Animation::AnimateMesh3(m);
     EXPECT_NEAR(m->anim_surf_list[0]->VertexY(2), 1, kEps); // vertex 2 follows bone 4
+}
+
+TEST_F(BoneTest, ABoneListedByTwoMeshesLeavesBothLists) {
+    // A copy of top lists the copied bone twice: in the inner mesh's copy and in top's own copy,
+    // which lists every bone below it.
+    Mesh* top = Mesh::CreateMesh();
+    Mesh* inner = Mesh::CreateMesh(top);
+    inner->CreateSurface()->AddVertex(0, 0, 0);
+    inner->CreateBone(inner);
+    Mesh* top_copy = static_cast<Mesh*>(top->CopyEntity(nullptr));
+    ASSERT_EQ(top_copy->CountChildren(), 1);
+    Mesh* inner_copy = static_cast<Mesh*>(top_copy->GetChild(1));
+    ASSERT_EQ(inner_copy->bones.size(), 1u);
+    ASSERT_EQ(top_copy->bones.size(), 1u);
+    ASSERT_EQ(top_copy->bones[0], inner_copy->bones[0]);
+    inner_copy->bones[0]->FreeEntity();
+    EXPECT_EQ(inner_copy->bones[0], nullptr);
+    EXPECT_EQ(top_copy->bones[0], nullptr);
+}
+
+TEST_F(BoneTest, BonesOutlivingTheirMeshAreFreedSafely) {
+    // Bones away from their mesh: freeing the mesh first leaves them nothing to clear.
+    Pivot* elsewhere = Pivot::CreatePivot();
+    Mesh* m = StripMesh(3);
+    Bone* b1 = m->CreateBone(elsewhere);
+    m->CreateBone(b1);
+    m->FreeEntity();
+    Mesh* later = StripMesh(3); // may take the freed mesh's memory
+    later->CreateBone(later);
+    elsewhere->FreeEntity();
+    ASSERT_EQ(later->bones.size(), 1u);
+    EXPECT_NE(later->bones[0], nullptr);
 }
 
 TEST_F(BoneTest, CopyHasItsOwnKeysAndNoCollisionOrPick) {

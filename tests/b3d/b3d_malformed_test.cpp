@@ -216,6 +216,38 @@ TEST_F(MalformedTest, KeysOfANodeWithoutBoneTouchNoBone) {
     EXPECT_EQ(std::count(Entity::entity_list.begin(), Entity::entity_list.end(), bone), 1);
 }
 
+TEST_F(MalformedTest, KeysOutsideTheFramesAndWeightsWithoutAnimationAreIgnored) {
+    Model model = b3dwriter::BonedStrip(8, 1, 4);
+    Node& bone = model.nodes[0].children[0];
+    b3dwriter::KeysDef keys;
+    keys.flags = 1;
+    for (int frame : {-1, 5, 1000, INT_MIN, 2}) {
+        b3dwriter::Key k;
+        k.frame = frame;
+        k.position[0] = 9;
+        keys.keys.push_back(k);
+    }
+    bone.keys.push_back(keys);
+    Mesh* m = ReadMesh(model);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->bones.size(), 1u);
+    const AnimationKeys& read = *m->bones[0]->keys;
+    ASSERT_EQ(read.flags.size(), 5u);
+    EXPECT_EQ(read.flags[2], 1);
+    EXPECT_FLOAT_EQ(read.px[2], 9);
+    EXPECT_EQ(read.flags[4], 5); // the strip's own key, untouched
+    EXPECT_FLOAT_EQ(read.px[4], 0);
+
+    // Without an ANIM chunk there are no animation surfaces to weight: the bone stays unused.
+    model.nodes[0].has_anim = false;
+    m = ReadMesh(model);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->anim, 0);
+    EXPECT_TRUE(m->anim_surf_list.empty());
+    ASSERT_EQ(m->bones.size(), 1u);
+    EXPECT_NE(m->bones[0], nullptr);
+}
+
 TEST_F(MalformedTest, AnimFrameCountsOutsideReason) {
     const struct {
         int frames;

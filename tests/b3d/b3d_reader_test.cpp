@@ -378,6 +378,56 @@ TEST_F(BonedTest, CopiedBonedMeshAnimatesOnItsOwn) {
     EXPECT_NEAR(copy->anim_surf_list[0]->VertexY(1), -0.5f * std::sin(3.14159265f / 6), 1e-3);
 }
 
+// root { skin (mesh and ANIM), bone0 { bone1 } }: the bones hang beside the mesh that lists them.
+Model BonesBesideTheirMesh() {
+    Model model = b3dwriter::BonedStrip(8, 2, 10);
+    Node skin = model.nodes[0];
+    skin.name = "skin";
+    skin.children.clear();
+    Node root;
+    root.name = "root";
+    root.children = {skin, model.nodes[0].children[0]};
+    model.nodes = {root};
+    return model;
+}
+
+TEST_F(BonedTest, BonesBesideTheirMeshLeaveItsListAndOutliveIt) {
+    for (bool mesh_first : {false, true}) {
+        SCOPED_TRACE(mesh_first ? "mesh freed first" : "bones freed first");
+        Mesh* root = Load(BonesBesideTheirMesh());
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->CountChildren(), 2);
+        Mesh* skin = dynamic_cast<Mesh*>(root->GetChild(1));
+        Bone* bone0 = dynamic_cast<Bone*>(root->GetChild(2));
+        ASSERT_NE(skin, nullptr);
+        ASSERT_NE(bone0, nullptr);
+        ASSERT_EQ(skin->bones.size(), 2u);
+        EXPECT_EQ(skin->bones[0], bone0);
+        if (mesh_first) {
+            skin->FreeEntity();
+            bone0->FreeEntity();
+        } else {
+            bone0->FreeEntity(); // and bone1 below it
+            EXPECT_EQ(skin->bones[0], nullptr);
+            EXPECT_EQ(skin->bones[1], nullptr);
+            Animation::AnimateMesh(skin, 5, 0, 10);
+        }
+        Global::ClearWorld(1, 0, 0);
+    }
+}
+
+TEST_F(BonedTest, AFirstNodeThatIsABoneGivesNoMeshAndStaysInTheScene) {
+    Model model;
+    Node bone;
+    bone.name = "lone";
+    bone.has_bone = true;
+    model.nodes = {bone};
+    EXPECT_EQ(LoadB3D(Save(model, "bone.b3d"), nullptr), nullptr);
+    ASSERT_EQ(Entity::entity_list.size(), 1u);
+    EXPECT_EQ(Entity::entity_list[0]->name, "lone");
+    EXPECT_NE(dynamic_cast<Bone*>(Entity::entity_list[0]), nullptr);
+}
+
 TEST(B3DTags, KnownTagsAndIds) {
     const struct {
         const char* tag;
