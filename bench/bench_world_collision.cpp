@@ -68,7 +68,6 @@ struct Level {
 
 Level MakeLevel(int n) {
     Global::ClearWorld(1, 0, 0);
-    HookCollisionsIntoWorld();
     // The floor's rule last, so that the records left on the spheres are their floor contacts.
     Global::Collisions(1, 3, 3, 2);
     Global::Collisions(1, 2, 2, 2);

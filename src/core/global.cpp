@@ -9,7 +9,12 @@
 #include "core/entity.h"
 #include "core/pivot.h"
 #include "core/texture.h"
+#include "physics/action.h"
 #include "physics/collisionpair.h"
+#include "physics/collisionupdate.h"
+#include "physics/constraint.h"
+#include "physics/pick.h"
+#include "physics/rigidbody.h"
 
 namespace lumo {
 
@@ -119,6 +124,14 @@ void Global::ClearWorld(int entities, int /*brushes*/, int textures) {
             if (!list.empty() && list.front() == tex) list.erase(list.begin());
         }
     }
+}
+
+void EntityFreedEverywhere(Entity* ent) {
+    Action::EntityFreed(ent);
+    Constraint::EntityFreed(ent);
+    RigidBody::EntityFreed(ent);
+    CollisionEntityFreed(ent);
+    Pick::EntityFreed(ent);
 }
 
 void Global::UpdateWorld(float speed) {

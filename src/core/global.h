@@ -11,6 +11,13 @@ class CollisionPair;
 class Entity;
 class Shader;
 
+// Always part of the engine; the hooks below start out pointing at them, so that linking the world
+// loops links them too (a unit reached only through a start-up registration could be left out).
+void UpdateCollisions();
+// Everything that must let go of a freed entity: actions, constraints, rigid bodies, collision
+// records and pick results.
+void EntityFreedEverywhere(Entity* ent);
+
 // How the loops reach subsystems that live in other units. A null member is skipped. The owning
 // unit fills its members once (or a later change replaces the call by a direct one).
 struct WorldHooks {
@@ -19,7 +26,7 @@ struct WorldHooks {
     void (*update_actions)() = nullptr;
     void (*update_constraints)() = nullptr;
     void (*update_rigid_bodies)() = nullptr;
-    void (*update_collisions)() = nullptr;
+    void (*update_collisions)() = &UpdateCollisions;
 
     // Mesh animation. Without is_mesh no entity counts as a mesh.
     bool (*is_mesh)(const Entity* ent) = nullptr;
@@ -38,9 +45,8 @@ struct WorldHooks {
     // Pick candidates (Pick::ent_list), kept by the entity operations.
     std::vector<Entity*>* pick_list = nullptr;
 
-    // Called by Entity::FreeEntity before the entity leaves its lists: actions, constraints and
-    // rigid bodies let go of it here.
-    void (*entity_freed)(Entity* ent) = nullptr;
+    // Called by Entity::FreeEntity before the entity leaves its lists.
+    void (*entity_freed)(Entity* ent) = &EntityFreedEverywhere;
 };
 
 class Global {

@@ -12,22 +12,11 @@
 
 namespace lumo {
 
-namespace {
-
-void SimulationEntityFreed(Entity* ent) {
-    Action::EntityFreed(ent);
-    Constraint::EntityFreed(ent);
-    RigidBody::EntityFreed(ent);
-}
-
-} // namespace
-
 void Action::HookIntoWorld() {
     WorldHooks& h = Global::hooks;
     h.update_actions = &Action::UpdateActions;
     h.update_constraints = &Constraint::UpdateConstraints;
     h.update_rigid_bodies = &RigidBody::UpdateRigidBodies;
-    h.entity_freed = &SimulationEntityFreed;
 }
 
 Action* Action::CreateAction(Entity* ent, int kind, Entity* target, float a, float b, float c, float rate) {

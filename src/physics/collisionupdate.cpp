@@ -25,8 +25,6 @@ namespace {
 // Slack on the reach of a sweep beyond its radius.
 constexpr float reach_tolerance = 0.001f;
 
-const bool hooked = (HookCollisionsIntoWorld(), true);
-
 Vector WorldPosition(const Entity& e) { return Vector(e.EntityX(1), e.EntityY(1), e.EntityZ(1)); }
 
 inline float SquaredDistance(const Vector& p, const Box& box) {
@@ -174,11 +172,6 @@ template <class F> void ForEachLiveRule(F visit) {
 }
 
 } // namespace
-
-void HookCollisionsIntoWorld() {
-    (void)hooked;
-    Global::hooks.update_collisions = &UpdateCollisions;
-}
 
 void UpdateCollisions() {
     CollideAll();

@@ -22,10 +22,6 @@ struct CollisionTreeHooks {
 
 inline CollisionTreeHooks collision_tree_hooks;
 
-// Points Global's world update at UpdateCollisions; runs at start-up and may run again after the
-// world hooks were reset.
-void HookCollisionsIntoWorld();
-
 // Both passes, in order: once per UpdateWorld, after the constraints and rigid bodies.
 void UpdateCollisions();
 // Every source from where it was at the last render to where it is now, against the destinations

@@ -28,8 +28,8 @@ inline Vector PickedNormal() { return Vector(Pick::PickedNX(), Pick::PickedNY(),
 inline void ResetPicking() {
     Global::ClearWorld(1, 0, 0);
     Pick::HookIntoWorld();
-    // FreeEntity reaches the pick clean-up through this hook.
-    Global::hooks.entity_freed = &Pick::EntityFreed;
+    // The engine's own clean-up of freed entities, in case another test replaced it.
+    Global::hooks.entity_freed = WorldHooks{}.entity_freed;
     Pick::picked_x = Pick::picked_y = Pick::picked_z = 0;
     Pick::picked_nx = Pick::picked_ny = Pick::picked_nz = 0;
     Pick::picked_time = 0;

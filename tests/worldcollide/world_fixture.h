@@ -1,5 +1,5 @@
-// Shared set-up of the world collision tests: an empty world with no rules around every test, the
-// collision update hooked into UpdateWorld, and small builders for movers and obstacles.
+// Shared set-up of the world collision tests: an empty world with no rules around every test, and
+// small builders for movers and obstacles.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,14 +24,13 @@ class WorldCollideTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Reset();
-        HookCollisionsIntoWorld();
-        // FreeEntity reaches the collision clean-up through this hook.
-        Global::hooks.entity_freed = &CollisionEntityFreed;
+        // The engine's own collision update and clean-up of freed entities: nothing to hook.
+        ASSERT_EQ(Global::hooks.update_collisions, &UpdateCollisions);
+        ASSERT_EQ(Global::hooks.entity_freed, &EntityFreedEverywhere);
     }
 
     void TearDown() override {
         Reset();
-        Global::hooks.entity_freed = nullptr;
         collision_tree_hooks = {};
     }
 
