@@ -160,8 +160,11 @@ void AnimateVertices(Mesh& mesh, float time) {
 void ShowBakedFrame(Mesh& mesh, float time) {
     const std::size_t n = mesh.surf_list.size();
     if (time < 0 || n == 0 || mesh.anim_surf_list.size() < n) return;
+    const std::size_t frames = mesh.baked_surfs.size() / n;
+    // Compared as floats first: a time past every frame (or NaN) has no integer part to take.
+    if (!(time < static_cast<float>(frames))) return;
     const std::size_t f = static_cast<std::size_t>(time);
-    if (f >= mesh.baked_surfs.size() / n) return;
+    if (f >= frames) return;
     std::copy_n(mesh.baked_surfs.begin() + static_cast<std::ptrdiff_t>(f * n), n,
                 mesh.anim_surf_list.begin());
 }
@@ -316,7 +319,7 @@ void Animation::AnimateMesh(Mesh* mesh, float time, int first, int last) {
     mesh->anim_render = 1;
     if (mesh->anim == 1) {
         float t = time;
-        if (t > static_cast<float>(last)) t = static_cast<float>(last);
+        if (!(t <= static_cast<float>(last))) t = static_cast<float>(last); // NaN too
         if (t < static_cast<float>(first)) t = static_cast<float>(first);
         for (Bone* bone : mesh->bones) {
             if (!bone) continue;
@@ -523,7 +526,8 @@ void Animation::SetAnimKey(Entity* ent, float frame, int pos, int rot, int scale
     Mesh* mesh = dynamic_cast<Mesh*>(ent);
     if (!mesh) return;
     if (mesh->anim == 1) {
-        KeyBones(*mesh, static_cast<int>(frame), pos, rot, scale);
+        // Frames no int holds (and NaN) name no key.
+        if (frame > -1.0f && frame < 2147483648.0f) KeyBones(*mesh, static_cast<int>(frame), pos, rot, scale);
     } else if (mesh->anim == 2) {
         KeyVertices(*mesh, frame, pos, rot, scale);
     }

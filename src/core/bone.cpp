@@ -11,11 +11,9 @@ namespace lumo {
 namespace {
 
 // Later bones keep their positions: vertex weights name bones by position in the list.
-bool Unlist(Mesh* mesh, const Bone* bone) {
-    bool found = false;
+void Unlist(Mesh* mesh, const Bone* bone) {
     for (Bone*& b : mesh->bones)
-        if (b == bone) b = nullptr, found = true;
-    return found;
+        if (b == bone) b = nullptr;
 }
 
 } // namespace

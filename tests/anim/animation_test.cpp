@@ -77,6 +77,7 @@ TEST_F(InterpolationTest, PositionKeysAsATable) {
         {"range past the key vectors", {{0, 0}, {10, 10}}, 10, 0, 30, 5, 50, 10},
         {"range wholly past the key vectors", {{0, 0}, {10, 10}}, 10, 6, 30, 20, 50, 6},
         {"empty key vectors: rest pose", {}, -1, 2, 3, 0, 10, 2},
+        {"NaN time poses last", {{0, 0}, {10, 10}}, 10, 0, std::nanf(""), 0, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,7 +290,7 @@ TEST_F(BakedTest, RepeatShowsBakedFramesAndBothFreeCleanly) {
     EXPECT_EQ(rep->anim_surf_list[0], rep->baked_surfs[2]);
     EXPECT_NEAR(rep->anim_surf_list[0]->VertexX(0), 2, kEps);
     // Frames the store does not hold leave the shown frame alone.
-    for (float t : {4.0f, 99.0f, -1.0f}) {
+    for (float t : {4.0f, 99.0f, -1.0f, 1e30f, std::nanf("")}) {
         Animation::AnimateMesh(rep, t, 0, 3);
         EXPECT_EQ(rep->anim_surf_list[0], rep->baked_surfs[2]) << t;
     }
@@ -407,8 +408,7 @@ TEST_F(SequenceTest, SetAnimKeyRecordsTheBonesPose) {
     Animation::SetAnimKey(m, 4.7f, 1, 1, 0);
     EXPECT_EQ(b->keys->flags[4], AnimationKeys::position_key | AnimationKeys::rotation_key);
     // Frames the keys do not hold are ignored.
-    Animation::SetAnimKey(m, 50, 1, 1, 1);
-    Animation::SetAnimKey(m, -1, 1, 1, 1);
+    for (float frame : {50.0f, -1.0f, 1e30f, -1e30f, std::nanf("")}) Animation::SetAnimKey(m, frame, 1, 1, 1);
     EXPECT_EQ(b->keys->flags.size(), 11u);
 
     b->PositionEntity(0, 0, 0);
