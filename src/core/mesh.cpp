@@ -189,6 +189,7 @@ void Mesh::SetColTree(std::shared_ptr<MeshCollider> tree) {
 
 void Mesh::FreeEntity() {
     ReleaseSurfaces();
+    Bone::Unlisted(this);
     bones.clear();
     Entity::FreeEntity();
     delete this;
@@ -218,6 +219,7 @@ Bone* Mesh::CreateBone(Entity* parent_ent) {
     Bone* bone = new Bone();
     bone->keys = new AnimationKeys();
     bones.push_back(bone);
+    bone->ListedBy(this);
     bone->class_name = "Bone";
     bone->AddParent(parent_ent); // takes the parent's world matrix; identity without one
     entity_list.push_back(bone);
@@ -571,6 +573,7 @@ Entity* Mesh::CopyEntity(Entity* parent) {
     copy->max_z = max_z;
     copy->reset_bounds = reset_bounds;
     CopyBonesList(copy, copy->bones);
+    Bone::ListedByAll(copy);
     return copy;
 }
 
