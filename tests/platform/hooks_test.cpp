@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <string>
+#include <unistd.h>
 
 #include "platform/display.h"
 #include "platform/input.h"
@@ -94,7 +96,7 @@ TEST_F(Screenshot, ChosenFrameRoundTripsThroughPng) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    std::string prefix = ::testing::TempDir() + "lumo_shot_";
+    std::string prefix = ::testing::TempDir() + "lumo_shot_" + std::to_string(::getpid()) + "_";
     int frame = hooks::FrameCount();
     std::string path = prefix + std::to_string(frame) + ".png";
     std::filesystem::remove(path);

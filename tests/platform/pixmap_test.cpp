@@ -1,6 +1,8 @@
 // Pixmaps: creation limits, pixel access in every format, conversion, resampling and loading.
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include "platform/pixmap.h"
 #include "platform/testhooks.h"
@@ -89,7 +91,7 @@ TEST(Pixmap, ResizeResamplesAndCopiesAreIndependent) {
 }
 
 TEST(Pixmap, LoadsWhatWasWrittenAndRefusesWhatIsNoImage) {
-    std::string dir = ::testing::TempDir();
+    std::string dir = ::testing::TempDir() + std::to_string(::getpid()) + "_";
     const std::uint8_t rgba[2 * 4] = {10, 20, 30, 40, 250, 240, 230, 255};
     ASSERT_TRUE(hooks::WritePng(dir + "lumo_pixmap.png", 2, 1, rgba));
     PixmapRef p = LoadPixmap(dir + "lumo_pixmap.png");

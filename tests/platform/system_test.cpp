@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <unistd.h>
 
 #include "platform/system.h"
 
@@ -84,7 +86,10 @@ TEST(DebugStop, WithoutDebuggerItReturnsAndTrapsAreHarmless) {
 class Files : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "lumo_platform_files";
+        // Tests run as parallel processes: each gets a directory of its own.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("lumo_platform_files_" + std::to_string(::getpid()) + "_" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
