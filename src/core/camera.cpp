@@ -7,15 +7,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/global.h"
 #include "core/light.h"
 #include "core/mesh.h"
+#include "core/mesh_render.h"
 #include "core/sprite.h"
 
 namespace lumo {
 
 namespace {
+
+// Kinds whose Render is the mesh drawing and nothing else; after any other kind the mesh drawing
+// cannot know what GL holds.
+bool DrawsThroughMeshDrawing(const Mesh& mesh) {
+    const std::type_info& kind = typeid(mesh);
+    return kind == typeid(Mesh) || kind == typeid(Sprite);
+}
 
 void Identity(float m[16]) {
     std::fill(m, m + 16, 0.0f);
@@ -246,13 +255,15 @@ void Camera::ExtractFrustum() {
     }
 }
 
-float Camera::EntityInFrustum(Entity* ent) {
+float Camera::EntityInFrustum(Entity* ent) { return SphereInFrustum(ent, dynamic_cast<Mesh*>(ent)); }
+
+float Camera::SphereInFrustum(const Entity* ent, const Mesh* mesh) const {
     float r = std::fabs(ent->cull_radius);
     float x = ent->mat.grid[3][0];
     float y = ent->mat.grid[3][1];
     float z = -ent->mat.grid[3][2];
 
-    if (Mesh* mesh = dynamic_cast<Mesh*>(ent)) {
+    if (mesh) {
         x = mesh->min_x + (mesh->max_x - mesh->min_x) / 2.0f;
         y = mesh->min_y + (mesh->max_y - mesh->min_y) / 2.0f;
         z = mesh->min_z + (mesh->max_z - mesh->min_z) / 2.0f;
@@ -293,7 +304,12 @@ void Camera::Render() {
     ClearRenderList();
     Global::root_ent->ForEachVisibleChild(&Camera::UpdateEntityRender, this);
     if (hooks.list_batches) hooks.list_batches(this);
-    for (Mesh* mesh : render_list) mesh->Render();
+    BeginMeshPass(mod_mat);
+    for (Mesh* mesh : render_list) {
+        mesh->Render();
+        if (!DrawsThroughMeshDrawing(*mesh)) ForgetMeshState();
+    }
+    EndMeshPass();
     if (hooks.clear_batches) hooks.clear_batches();
 }
 
@@ -310,7 +326,7 @@ void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
     }
     if (mesh->brush.alpha == 0.0f || mesh->surf_list.empty() || mesh->Hidden()) return;
     mesh->GetBounds();
-    if (cam->EntityInFrustum(mesh) == 0.0f) return;
+    if (cam->SphereInFrustum(mesh, mesh) == 0.0f) return;
     if (hooks.place_mesh && !hooks.place_mesh(mesh, cam)) return;
     // Alpha() also decides which surfaces draw blended, so it runs for every listed mesh.
     mesh->alpha_order = mesh->Alpha() ? mesh->EntityDistanceSquared(cam) : 0.0f;

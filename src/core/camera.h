@@ -101,6 +101,8 @@ class Camera : public Entity {
 
   private:
     bool viewport_captured = false;
+    // EntityInFrustum with the mesh part of ent already known (null for other kinds).
+    float SphereInFrustum(const Entity* ent, const Mesh* mesh) const;
     // mod_mat from the current world matrix and the planes from it, so that culling and projection
     // give defined answers before the first render.
     void ResetView();

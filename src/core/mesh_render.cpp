@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/brush.h"
 #include "core/camera.h"
@@ -20,6 +21,19 @@ namespace {
 // two custom pairs in a row would otherwise keep the first.
 int custom_src = -1;
 int custom_dst = -1;
+
+// What the mesh drawing last gave GL inside the current pass. Mesa pays for every glMaterialfv
+// even when the value is unchanged, and a list of meshes of one material is the common case.
+struct PassState {
+    bool active = false;
+    const float* view = nullptr; // the modelview while no mesh is being drawn; null: ask GL
+    bool colour_known = false;
+    float colour[4] = {};
+    bool specular_known = false;
+    float specular = 0.0f;
+    bool shininess_known = false;
+};
+PassState pass;
 
 struct Layer {
     const Texture* tex = nullptr;
@@ -138,12 +152,22 @@ void PrepareBuffers(Surface* surf, bool use_buffers) {
 
 bool Covers(const std::vector<float>& arr, size_t width, size_t verts) { return arr.size() >= width * verts; }
 
+// Highest vertex index the surface's triangles name.
+unsigned MaxIndex(const Surface* surf) {
+    unsigned top = 0;
+    const uint16_t* t = surf->tris.data();
+    for (size_t i = 0, n = static_cast<size_t>(surf->no_tris) * 3; i < n; ++i)
+        top = std::max<unsigned>(top, t[i]);
+    return top;
+}
+
 // The arrays this draw reads must hold every vertex the triangles name: a surface whose vertices
-// were cleared keeps its triangles, and GL would read past the end of the arrays.
-bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m) {
+// were cleared keeps its triangles, and GL would read past the end of the arrays. Gives the
+// highest index named in last.
+bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m, unsigned& last) {
     if (surf->no_tris <= 0 || surf->tris.size() < static_cast<size_t>(surf->no_tris) * 3) return false;
-    const auto end = surf->tris.begin() + static_cast<std::ptrdiff_t>(surf->no_tris) * 3;
-    const size_t verts = static_cast<size_t>(*std::max_element(surf->tris.begin(), end)) + 1;
+    last = MaxIndex(surf);
+    const size_t verts = static_cast<size_t>(last) + 1;
     if (!Covers(pos_surf->vert_coords, 3, verts)) return false;
     if (!(m.fx & 1) && !Covers(surf->vert_norm, 3, verts)) return false;
     if ((m.fx & 2) && !Covers(surf->vert_col, 4, verts)) return false;
@@ -205,7 +229,11 @@ void TextureMatrix(const Texture& t) {
         glScalef(1.0f, -1.0f, -1.0f);
         // The inverse camera rotation keeps reflections fixed in the world.
         float mv[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        if (pass.view) {
+            std::memcpy(mv, pass.view, sizeof(mv));
+        } else {
+            glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        }
         float inv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) inv[c * 4 + r] = mv[r * 4 + c];
@@ -300,12 +328,53 @@ void UndoLayers(int count, bool tex_gen) {
     if (count > 0) glMatrixMode(GL_MODELVIEW);
 }
 
+// Step 9's material. With colour tracking on, GL takes ambient and diffuse from the vertex colours
+// instead, so what it holds afterwards is unknown.
+void ApplyMaterial(const Material& m, bool colour_tracked) {
+    const float colour[4] = {m.red, m.green, m.blue, m.alpha};
+    if (!pass.colour_known || std::memcmp(colour, pass.colour, sizeof(colour)) != 0) {
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
+        std::memcpy(pass.colour, colour, sizeof(colour));
+        pass.colour_known = pass.active;
+    }
+    if (colour_tracked) pass.colour_known = false;
+    if (!pass.specular_known || std::memcmp(&m.shine, &pass.specular, sizeof(float)) != 0) {
+        const float specular[4] = {m.shine, m.shine, m.shine, m.shine};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+        pass.specular = m.shine;
+        pass.specular_known = pass.active;
+    }
+    if (!pass.shininess_known) {
+        const float shininess[4] = {100.0f, 0.0f, 0.0f, 0.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+        pass.shininess_known = pass.active;
+    }
+}
+
 } // namespace
+
+void BeginMeshPass(const float* view) {
+    ForgetMeshState();
+    pass.active = true;
+    pass.view = view;
+}
+
+void EndMeshPass() {
+    ForgetMeshState();
+    pass.active = false;
+}
+
+void ForgetMeshState() {
+    pass.view = nullptr;
+    pass.colour_known = pass.specular_known = pass.shininess_known = false;
+}
 
 void RenderMesh(Mesh& mesh) {
     // Buffer objects and multitexture need the entry points GLEW loads.
     const bool buffers_loaded = glBindBuffer && glGenBuffers && glBufferData && glDeleteBuffers;
     const bool multitexture = glActiveTexture && glClientActiveTexture;
+    const bool ranged = glDrawRangeElements != nullptr;
 
     bool depth_mask_off = false;
     bool fog_off = false;
@@ -347,7 +416,8 @@ void RenderMesh(Mesh& mesh) {
         Shader* shader = surf->ShaderMat;
         if (shader || !multitexture) m.no_layers = 0;
         const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
-        if (!ArraysCover(surf, pos_surf, m)) continue;
+        unsigned last_index = 0;
+        if (!ArraysCover(surf, pos_surf, m, last_index)) continue;
 
         if (surf->alpha_enable == 1) {
             CacheBlend(true);
@@ -399,13 +469,7 @@ void RenderMesh(Mesh& mesh) {
         }
 
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        const float colour[4] = {m.red, m.green, m.blue, m.alpha};
-        const float specular[4] = {m.shine, m.shine, m.shine, m.shine};
-        const float shininess[4] = {100.0f, 0.0f, 0.0f, 0.0f};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+        ApplyMaterial(m, vertex_colours);
 
         if (shader && Camera::hooks.shader_on) Camera::hooks.shader_on(shader, mesh.mat, surf);
         bool tex_gen = false;
@@ -416,13 +480,21 @@ void RenderMesh(Mesh& mesh) {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glMultMatrixf(&draw_mat.grid[0][0]);
-        glDrawElements(GL_TRIANGLES, surf->no_tris * 3, GL_UNSIGNED_SHORT,
-                       use_buffers ? nullptr : surf->tris.data());
+        // The index range spares the driver a scan of the index buffer for its bounds.
+        const void* indices = use_buffers ? nullptr : surf->tris.data();
+        if (ranged) {
+            glDrawRangeElements(GL_TRIANGLES, 0, last_index, surf->no_tris * 3, GL_UNSIGNED_SHORT, indices);
+        } else {
+            glDrawElements(GL_TRIANGLES, surf->no_tris * 3, GL_UNSIGNED_SHORT, indices);
+        }
         glPopMatrix();
 
         UndoLayers(m.no_layers, tex_gen);
         restore();
-        if (shader && Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+        if (shader) {
+            if (Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+            ForgetMeshState(); // a shader may set any state
+        }
     }
     restore();
 }
@@ -430,13 +502,14 @@ void RenderMesh(Mesh& mesh) {
 void UpdateMeshShadow(Mesh& mesh) {
     const bool buffers_loaded = glBindBuffer != nullptr;
     const Material plain{1, 1, 1, 1, 0, 0, 2, 0, {}}; // positions, normals and colours are read
+    unsigned last_index = 0;
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
         Surface* surf = mesh.surf_list[k];
         if (!surf) continue;
         Surface* anim_surf =
             (mesh.anim != 0 && k < mesh.anim_surf_list.size()) ? mesh.anim_surf_list[k] : nullptr;
         const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
-        if (!ArraysCover(surf, pos_surf, plain)) continue;
+        if (!ArraysCover(surf, pos_surf, plain, last_index)) continue;
         if (buffers_loaded) {
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

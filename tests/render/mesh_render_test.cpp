@@ -157,7 +157,7 @@ TEST_F(MeshRenderTest, FlatShadingNoFogAndBothSides) {
     room->ScaleEntity(10, 10, 10);
     Global::RenderWorld();
     EXPECT_TRUE(Near(Centre(), kBlack, 0));
-    room->EntityFX(1 | 16);
+    FirstSurface(room)->brush->BrushFX(16); // the two brushes' flags combine
     Global::RenderWorld();
     EXPECT_TRUE(Near(Centre(), kRed, 0));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE) == GL_FALSE);
@@ -431,6 +431,117 @@ TEST_F(MeshRenderTest, ShadowGeometryDrawsFromClientArraysWithoutMaterial) {
     EXPECT_EQ(bound, 0);
     glEnable(GL_LIGHTING);
     Global::alpha_enable = Global::fx1 = Global::fx2 = -1;
+}
+
+// A render-list entry of another kind: its Render sets a blue material and draws nothing.
+class MaterialChanger : public Mesh {
+  public:
+    void Render() override {
+        const float blue[4] = {0, 0, 1, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, blue);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, blue);
+    }
+};
+
+Mesh* MakeMaterialChanger(float x, float z) {
+    auto* mesh = new MaterialChanger;
+    mesh->AddParent(nullptr);
+    Entity::entity_list.push_back(mesh);
+    Mesh* shape = Mesh::CreateCube(nullptr);
+    mesh->AddMesh(shape);
+    shape->FreeEntity();
+    mesh->PositionEntity(x, 0, z);
+    return mesh;
+}
+
+TEST_F(MeshRenderTest, EveryMeshDrawsWithItsOwnMaterial) {
+    // Lit by the ambient only, so each cube shows its material at half. The last mesh drawn has
+    // the material of the first, with something between them that changed GL's material.
+    struct Case {
+        const char* what;
+        int between; // 0 nothing, 1 vertex colours (colour tracking), 2 another kind's Render
+    } cases[] = {{"next to each other", 0}, {"after vertex colours", 1}, {"after another kind", 2}};
+    for (const Case& c : cases) {
+        Global::ClearWorld(1, 0, 0);
+        Global::AmbientLight(128, 128, 128);
+        MakeCamera(0, 0, 0);
+        // Opaque meshes draw newest first: right, middle, left.
+        Mesh* left = Mesh::CreateCube(nullptr);
+        left->PositionEntity(-4, 0, 10);
+        left->EntityColor(255, 0, 0);
+        if (c.between == 1) {
+            Mesh* middle = Mesh::CreateCube(nullptr);
+            middle->PositionEntity(0, 0, 10);
+            middle->EntityColor(255, 0, 0);
+            middle->EntityFX(2);
+            FirstSurface(middle)->SurfaceColor(0, 255, 0, 1);
+        } else if (c.between == 2) {
+            MakeMaterialChanger(0, 10);
+        }
+        Mesh* right = Mesh::CreateCube(nullptr);
+        right->PositionEntity(4, 0, 10);
+        right->EntityColor(255, 0, 0);
+        Global::RenderWorld();
+        const RGBA half_red{128, 0, 0, 255};
+        EXPECT_TRUE(Near(ReadPixel(Width() / 2 + 51, Height() / 2), half_red, 2)) << c.what;
+        EXPECT_TRUE(Near(ReadPixel(Width() / 2 - 51, Height() / 2), half_red, 2)) << c.what;
+    }
+
+    // A material set between frames is replaced by the next frame's.
+    const float white[4] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 5);
+    Global::RenderWorld();
+    EXPECT_TRUE(Near(ReadPixel(Width() / 2 - 51, Height() / 2), {128, 0, 0, 255}, 2));
+    EXPECT_NEAR(MaterialValue(GL_AMBIENT)[0], 1, 1e-6);
+    EXPECT_NEAR(MaterialValue(GL_AMBIENT)[1], 0, 1e-6);
+    EXPECT_NEAR(MaterialValue(GL_SPECULAR)[0], 0, 1e-6);
+    EXPECT_NEAR(MaterialValue(GL_SHININESS)[0], 100, 1e-4);
+}
+
+// Shader hooks that record their calls; the "shader" is only an address here.
+struct ShaderCalls {
+    int on = 0, off = 0;
+    const Surface* surf = nullptr;
+    Matrix mat;
+} shader_calls;
+
+TEST_F(MeshRenderTest, ShaderMaterialSurfacesDrawNoTextureLayers) {
+    Camera::hooks.shader_on = [](Shader*, const Matrix& mat, Surface* surf) {
+        ++shader_calls.on;
+        shader_calls.surf = surf;
+        shader_calls.mat = mat;
+    };
+    Camera::hooks.shader_off = [](Shader*) {
+        ++shader_calls.off;
+        const float blue[4] = {0, 0, 1, 1}; // a shader may leave any fixed-function state behind
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, blue);
+    };
+    shader_calls = {};
+    Global::AmbientLight(255, 255, 255);
+    Texture* green = MakeTexture(1, 1, {kGreen});
+    MakeCamera(0, 0, 0);
+    Mesh* plain = Mesh::CreateCube(nullptr); // drawn last, with the shaded mesh's material
+    plain->PositionEntity(-4, 0, 10);
+    plain->EntityColor(255, 0, 0);
+    Mesh* shaded = Mesh::CreateCube(nullptr);
+    shaded->PositionEntity(4, 0, 10);
+    shaded->EntityColor(255, 0, 0);
+    shaded->EntityTexture(green);
+    int fake_shader = 0;
+    FirstSurface(shaded)->ShaderMat = reinterpret_cast<Shader*>(&fake_shader);
+    Global::RenderWorld();
+
+    EXPECT_EQ(shader_calls.on, 1);
+    EXPECT_EQ(shader_calls.off, 1);
+    EXPECT_EQ(shader_calls.surf, FirstSurface(shaded));
+    EXPECT_FLOAT_EQ(shader_calls.mat.grid[3][0], 4);
+    // No texture layer: the material's red, not the texture's green.
+    EXPECT_TRUE(Near(ReadPixel(Width() / 2 + 51, Height() / 2), kRed, 2));
+    EXPECT_TRUE(Near(ReadPixel(Width() / 2 - 51, Height() / 2), kRed, 2));
+    FirstSurface(shaded)->ShaderMat = nullptr;
+    green->FreeTexture();
 }
 
 TEST_F(MeshRenderTest, RenderStateCacheAgreesWithGL) {
