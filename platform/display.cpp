@@ -27,6 +27,8 @@ Display& State() {
     return d;
 }
 
+unsigned context_serial = 0;
+
 Draw2DDriver gl_driver{"GL"};
 Draw2DDriver* current_driver = &gl_driver;
 int driver_flags = GRAPHICS_BACKBUFFER;
@@ -235,6 +237,7 @@ bool OpenWindow(const std::string& title, int x, int y, int width, int height, i
         }
         d.window = window;
         d.context = context;
+        ++context_serial;
         SDL_GL_MakeCurrent(window, context);
         SDL_GL_GetDrawableSize(window, &d.width, &d.height);
         Reset2DState();
@@ -253,6 +256,7 @@ void Refresh2DState() {
 
 SDL_Window* Window() { return State().window; }
 SDL_GLContext Context() { return State().context; }
+unsigned ContextSerial() { return context_serial; }
 
 void ClientSize(int& width, int& height) {
     width = State().width;

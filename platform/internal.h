@@ -18,6 +18,9 @@ bool OpenWindow(const std::string& title, int x, int y, int width, int height, i
                 bool resizable);
 SDL_Window* Window();
 SDL_GLContext Context();
+// Counts the GL contexts opened so far: a new context may reuse a freed one's address, so the
+// address alone cannot tell whether objects made in the old one still exist.
+unsigned ContextSerial();
 // The window's client size as last known (tracks resize events and scripted resizes).
 void ClientSize(int& width, int& height);
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/internal.h"
+
 namespace lumo::platform {
 
 namespace {
@@ -125,6 +127,7 @@ constexpr GLenum kCurrentProgram = 0x8B8D, kTexture3D = 0x806F, kTextureCubeMap 
 
 struct Font {
     SDL_GLContext context = nullptr;
+    unsigned serial = 0;
     GLuint texture = 0;
     ActiveTextureFn active_texture = nullptr;
     UseProgramFn use_program = nullptr;
@@ -132,10 +135,13 @@ struct Font {
 
 Font& FontFor(SDL_GLContext context) {
     static Font font;
-    if (font.context == context) return font;
-    // A new context (the old one is gone with its texture): build the atlas again.
+    const unsigned serial = detail::ContextSerial();
+    if (font.context == context && font.serial == serial) return font;
+    // A new context (the old one is gone with its texture): build the atlas again. Its texture
+    // name may now belong to one of the engine's, so the old name is never bound again.
     font = Font{};
     font.context = context;
+    font.serial = serial;
     std::vector<std::uint8_t> pixels(kAtlasSize * kAtlasSize * 4, 0);
     for (int c = 0; c < kCount; ++c) {
         int ox = (c % kAtlasColumns) * kGlyphWidth, oy = (c / kAtlasColumns) * kGlyphHeight;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/text2d.h"
 #include "support/gl_test.h"
 
@@ -158,6 +159,28 @@ TEST_F(Text2D, PositionIsRelativeToTheViewport) {
     GLDrawText("Ok", 5, 7);
     glViewport(0, 0, Width(), Height());
     ExpectTextAt("Ok", 105, Height() - 140 + 7);
+}
+
+// Each new display has a new context; the font must be made again there, not taken from a
+// texture name of the old context (which in the new one is nothing, or someone else's texture).
+TEST_F(Text2D, DrawsAfterTheDisplayIsOpenedAgain) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("reopen " + std::to_string(round));
+        CloseGraphics();
+        ASSERT_TRUE(Graphics(kWidth, kHeight, 0, 60, kFlags));
+        // A texture of the new context's own, likely under the old font texture's name.
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        const GLubyte solid[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, solid);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        GLDrawText("Re", 4, 4);
+        ExpectTextAt("Re", 4, 4);
+        glDeleteTextures(1, &tex);
+    }
 }
 
 TEST_F(Text2D, CallerStateIsKept) {
