@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds one preset (release or asan); prints the build directory.
+# Configures and builds one preset (release or asan), everything or only the named targets;
+# prints the build directory.
+#   scripts/build.sh [preset] [target...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-preset="${1:-release}"
+preset="${1:-release}"; shift || true
 cd "$root"
 cmake --preset "$preset" >&2
-cmake --build --preset "$preset" >&2
+if [ $# -gt 0 ]; then
+  cmake --build --preset "$preset" --target "$@" >&2
+else
+  cmake --build --preset "$preset" >&2
+fi
 echo "$root/build/$preset"
