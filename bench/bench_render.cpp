@@ -1,6 +1,7 @@
 // Frame cost of RenderWorld: N lit cubes, each its own mesh, one camera and one point light, in a
 // window of the given size (runs under xvfb-run). Time per iteration is one finished frame in
-// milliseconds; with repetitions the median is over blocks of 100 frames after a warm-up. Also the
+// milliseconds; with repetitions the median is over blocks of 100 frames after a warm-up, and the
+// fastest block is reported beside it (on a shared machine the least disturbed one). Also the
 // traversal alone over cubes that are all culled, the same cubes drawn with bare GL calls (the
 // driver's floor, to compare with side by side), and the heap allocations per frame.
 #include <GL/glew.h>
@@ -42,6 +43,8 @@ namespace {
 using namespace lumo;
 
 constexpr int kBlockFrames = 100;
+
+double Fastest(const std::vector<double>& blocks) { return *std::min_element(blocks.begin(), blocks.end()); }
 constexpr int kWarmUpFrames = 20;
 
 // Opens (or keeps) a window of the size asked for, with the engine's GL defaults applied once
@@ -171,6 +174,7 @@ BENCHMARK(RenderCubes)
     ->Iterations(kBlockFrames)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -180,6 +184,7 @@ BENCHMARK(BareDraws)
     ->Iterations(kBlockFrames)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -189,6 +194,7 @@ BENCHMARK(TraverseCulled)
     ->Iterations(kBlockFrames)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/brush.h"
 #include "core/camera.h"
@@ -398,7 +399,9 @@ void RenderMesh(Mesh& mesh) {
         glEnable(GL_DEPTH_TEST);
     }
 
-    const bool sprite = Camera::hooks.uses_sprite_matrix && Camera::hooks.uses_sprite_matrix(&mesh);
+    // A plain mesh is never a sprite; only other kinds pay for the question.
+    const bool sprite = typeid(mesh) != typeid(Mesh) && Camera::hooks.uses_sprite_matrix &&
+                        Camera::hooks.uses_sprite_matrix(&mesh);
     const Matrix& draw_mat = sprite ? mesh.mat_sp : mesh.mat;
 
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
@@ -503,6 +506,9 @@ void UpdateMeshShadow(Mesh& mesh) {
     const bool buffers_loaded = glBindBuffer != nullptr;
     const Material plain{1, 1, 1, 1, 0, 0, 2, 0, {}}; // positions, normals and colours are read
     unsigned last_index = 0;
+    const bool sprite = typeid(mesh) != typeid(Mesh) && Camera::hooks.uses_sprite_matrix &&
+                        Camera::hooks.uses_sprite_matrix(&mesh);
+    const Matrix& draw_mat = sprite ? mesh.mat_sp : mesh.mat;
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
         Surface* surf = mesh.surf_list[k];
         if (!surf) continue;
@@ -517,10 +523,9 @@ void UpdateMeshShadow(Mesh& mesh) {
         glVertexPointer(3, GL_FLOAT, 0, pos_surf->vert_coords.data());
         glNormalPointer(GL_FLOAT, 0, surf->vert_norm.data());
         glColorPointer(4, GL_FLOAT, 0, surf->vert_col.data());
-        const bool sprite = Camera::hooks.uses_sprite_matrix && Camera::hooks.uses_sprite_matrix(&mesh);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        glMultMatrixf(&(sprite ? mesh.mat_sp : mesh.mat).grid[0][0]);
+        glMultMatrixf(&draw_mat.grid[0][0]);
         glDrawElements(GL_TRIANGLES, surf->no_tris * 3, GL_UNSIGNED_SHORT, surf->tris.data());
         glPopMatrix();
     }
