@@ -19,7 +19,6 @@ struct Display {
     SDL_GLContext context = nullptr;
     int width = 0, height = 0, depth = 0, rate = 0;
     int swap_interval = -2; // unknown until first set
-    int state2d_width = -1, state2d_height = -1;
 };
 
 Display& State() {
@@ -169,16 +168,9 @@ int DesktopDepth() { return DesktopMode().depth; }
 int DesktopHertz() { return DesktopMode().hertz; }
 
 void Reset2DState() {
-    Display& d = State();
-    d.state2d_width = d.width;
-    d.state2d_height = d.height;
-    glViewport(0, 0, d.width, d.height);
-    glDisable(GL_SCISSOR_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, d.width, d.height, 0, -1, 1);
+    detail::Apply2DView();
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
@@ -249,9 +241,17 @@ bool OpenWindow(const std::string& title, int x, int y, int width, int height, i
     return false;
 }
 
-void Refresh2DState() {
+void Apply2DView() {
     const Display& d = State();
-    if (d.window && (d.state2d_width != d.width || d.state2d_height != d.height)) Reset2DState();
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glViewport(0, 0, d.width, d.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, d.width, d.height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(static_cast<GLenum>(mode));
 }
 
 SDL_Window* Window() { return State().window; }

@@ -63,7 +63,8 @@ int DesktopDepth();
 int DesktopHertz();
 
 // The 2D drawing state: full-surface viewport, pixel projection with the origin top left,
-// no depth test, culling or lighting, alpha blending. Graphics and SetGraphics apply it.
+// no depth test, culling or lighting, alpha blending. Graphics applies it; SetGraphics fits only
+// its viewport and projection to a resized surface.
 void Reset2DState();
 // Limits 2D drawing to a rectangle of the current graphics (origin top left).
 void SetViewport(int x, int y, int width, int height);

@@ -195,7 +195,7 @@ CanvasGraphicsContext* CanvasGraphics(Gadget* canvas) {
 void SetGraphics(CanvasGraphicsContext* graphics) {
     if (!graphics || !Known(graphics->canvas) || !detail::Window()) return;
     SDL_GL_MakeCurrent(detail::Window(), detail::Context());
-    detail::Refresh2DState();
+    detail::Apply2DView();
 }
 
 Timer* CreateTimer(double hertz) {

@@ -54,8 +54,9 @@ int GadgetHeight(Gadget* gadget);
 int ClientWidth(Gadget* gadget);
 int ClientHeight(Gadget* gadget);
 
-// The graphics of a canvas, and making them current for drawing. SetGraphics re-applies the
-// 2D drawing state when the surface size changed since it was last applied.
+// The graphics of a canvas, and making them current for drawing. SetGraphics fits the 2D view
+// (viewport, pixel projection) to the canvas's current size and leaves the enables alone, so it
+// may be called while a 3D state is on as well as inside a 2D bracket.
 CanvasGraphicsContext* CanvasGraphics(Gadget* canvas);
 void SetGraphics(CanvasGraphicsContext* graphics);
 

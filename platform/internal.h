@@ -29,8 +29,10 @@ void ResizeWindow(int width, int height);
 // A close request from the window system or the script.
 void CloseRequested();
 
-// Re-applies the 2D drawing state when the surface size changed since it was last applied.
-void Refresh2DState();
+// The size-bound part of the 2D state for the current surface size: full-surface viewport, pixel
+// projection and identity model-view; the matrix mode and every enable are left as they are,
+// so a 3D state current at the call survives it.
+void Apply2DView();
 
 // Reads every pending window-system event and applies the input script up to the current frame.
 void PumpEvents();

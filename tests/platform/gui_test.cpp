@@ -123,6 +123,63 @@ TEST_F(Gui, ScriptedResizeResizesTheCanvasAndTheGraphics) {
     EXPECT_EQ(viewport[3], 300);
 }
 
+// A GUI program keeps its canvas size each frame: it makes the canvas graphics current while the
+// 3D state is on, and again inside the 2D bracket after the 2D state saved beneath the 3D one
+// came back. After a resize the 3D state must survive the first call, and 2D drawing after the
+// second must use the new size, not the size the saved state was made for.
+TEST_F(Gui, SetGraphicsAfterAResizeKeeps3DStateAndGives2DTheNewSize) {
+    ASSERT_TRUE(hooks::SetInputScript("1 resize 400 300"));
+    Flip(-1);
+    ASSERT_EQ(GadgetWidth(canvas_), 400);
+
+    auto push = [] {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        for (GLenum m : {GL_MODELVIEW, GL_PROJECTION}) {
+            glMatrixMode(m);
+            glPushMatrix();
+        }
+    };
+    auto pop = [] {
+        for (GLenum m : {GL_MODELVIEW, GL_PROJECTION}) {
+            glMatrixMode(m);
+            glPopMatrix();
+        }
+        glPopAttrib();
+    };
+    push(); // the 2D state of the old size goes beneath the 3D state
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    SetGraphics(CanvasGraphics(canvas_));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    pop(); // into the 2D bracket
+    SetGraphics(CanvasGraphics(canvas_));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(0, 1, 0, 1);
+    glBegin(GL_QUADS); // the 4x4 pixels at the top left, and the same at the bottom right
+    for (int corner : {0, 1}) {
+        int x = corner ? 396 : 0, y = corner ? 296 : 0;
+        glVertex2i(x, y);
+        glVertex2i(x, y + 4);
+        glVertex2i(x + 4, y + 4);
+        glVertex2i(x + 4, y);
+    }
+    glEnd();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 3}, std::pair{396, 296}, std::pair{399, 299}}) {
+        std::vector<std::uint8_t> p = hooks::ReadFramebuffer(x, y, 1, 1);
+        EXPECT_EQ(p[1], 255) << "pixel (" << x << ", " << y << ")";
+    }
+    std::vector<std::uint8_t> outside = hooks::ReadFramebuffer(4, 4, 1, 1);
+    EXPECT_EQ(outside[1], 0);
+    glColor4f(1, 1, 1, 1);
+}
+
 TEST_F(Gui, FreedGadgetsAndStoppedTimersAreForgotten) {
     Timer* other = CreateTimer(30);
     StopTimer(other);
