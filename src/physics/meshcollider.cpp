@@ -13,6 +13,8 @@ namespace lumo {
 namespace {
 
 constexpr int max_leaf_triangles = 16;
+// Extra reach given to a sweep before a node box may turn it away.
+constexpr float segment_slack = 0.001f;
 
 void Grow(Box& box, const Box& other) {
     box.a = Vector(std::min(box.a.x, other.a.x), std::min(box.a.y, other.a.y), std::min(box.a.z, other.a.z));
@@ -93,16 +95,61 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (!root) return false;
     Box query = Box::FromLine(sweep);
     query.Expand(radius);
-    const Box local = Box::FromTransformedBox(t.Inverse(), query);
-    return CollideNode(*root, local, sweep, radius, t, collision);
+    const Transform inverse = t.Inverse();
+    const Box local = Box::FromTransformedBox(inverse, query);
+
+    // In local space the sphere may be stretched: the Frobenius norm of the inverse basis bounds
+    // how far. The slack covers rounding between the two spaces and the small penetration a
+    // hit may start with.
+    LocalSweep ls;
+    ls.o = inverse * sweep.o;
+    ls.d = inverse * (sweep.o + sweep.d) - ls.o;
+    for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z})
+        ls.inv_d.*axis = ls.d.*axis != 0 ? 1 / ls.d.*axis : 0;
+    const MMatrix& m = inverse.m;
+    const float stretch = std::sqrt(m.i.Dot(m.i) + m.j.Dot(m.j) + m.k.Dot(m.k));
+    const float extent =
+        std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
+                  std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
+    ls.grow = (std::fabs(radius) + segment_slack) * stretch * (1 + segment_slack) + extent * 1e-5f;
+    return CollideNode(*root, local, ls, sweep, radius, t, collision);
 }
 
-bool MeshCollider::CollideNode(const MeshColliderNode& node, const Box& query, const Line& sweep,
-                               float radius, const Transform& t, Collision& collision) const {
+namespace {
+
+// Whether the segment o + s d, 0 <= s <= last, comes within grow of the box (by axes, so a
+// little more than the rounded box). Anything not finite is never culled here.
+bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
+                    float last) {
+    float first = 0;
+    for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z}) {
+        const float lo = box.a.*axis - grow, hi = box.b.*axis + grow, p = o.*axis;
+        if (d.*axis == 0) {
+            if (p < lo || p > hi) return false;
+            continue;
+        }
+        float s0 = (lo - p) * inv_d.*axis, s1 = (hi - p) * inv_d.*axis;
+        if (s0 > s1) std::swap(s0, s1);
+        if (s0 > first) first = s0;
+        if (s1 < last) last = s1;
+        if (first > last) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MeshCollider::CollideNode(const MeshColliderNode& node, const Box& query, const LocalSweep& local,
+                               const Line& sweep, float radius, const Transform& t,
+                               Collision& collision) const {
     if (!Overlap(node.box, query)) return false;
+    // A hit later than the best so far would not be kept, so the segment ends there. (Past a
+    // hit recorded before the sweep's start, the whole sweep stays.)
+    const float last = collision.time >= 0 ? collision.time : 1;
+    if (!SegmentReaches(node.box, local.o, local.d, local.inv_d, local.grow, last)) return false;
     if (node.left) {
-        const bool left = CollideNode(*node.left, query, sweep, radius, t, collision);
-        const bool right = node.right && CollideNode(*node.right, query, sweep, radius, t, collision);
+        const bool left = CollideNode(*node.left, query, local, sweep, radius, t, collision);
+        const bool right = node.right && CollideNode(*node.right, query, local, sweep, radius, t, collision);
         return left || right;
     }
     bool hit = false;

@@ -53,9 +53,14 @@ class MeshCollider {
         std::vector<Box> bounds;
         std::vector<Keyed> keyed;
     };
+    // The sweep brought into the tree's space, for the segment-against-node-box test.
+    struct LocalSweep {
+        Vector o, d, inv_d; // inv_d is 0 on an axis the sweep does not move along
+        float grow;         // what the sweep's sphere can reach from its centre, in local units
+    };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
-    bool CollideNode(const MeshColliderNode& node, const Box& query, const Line& sweep, float radius,
-                     const Transform& t, Collision& collision) const;
+    bool CollideNode(const MeshColliderNode& node, const Box& query, const LocalSweep& local,
+                     const Line& sweep, float radius, const Transform& t, Collision& collision) const;
 };
 
 MeshCollider* CreateColTree(const MeshInfo& info);
