@@ -33,17 +33,22 @@ void SetMove(CollisionInfo& info, const Vector& dest, const Vector& start) {
 
 CollisionInfo* CreateCollisionInfo(const Vector& dest, const Vector& start, const Vector& radii) {
     auto* info = new CollisionInfo;
-    info->radii = radii;
-    info->radius = radii.x;
+    InitCollisionInfo(*info, dest, start, radii);
+    return info;
+}
+
+void InitCollisionInfo(CollisionInfo& info, const Vector& dest, const Vector& start, const Vector& radii) {
+    info = CollisionInfo();
+    info.radii = radii;
+    info.radius = radii.x;
     // Only a true ellipsoid is squashed: a zero (or negative) radius would divide by zero or
     // flatten the whole scene, so such a mover collides unsquashed.
     if (radii.x != radii.y && radii.x > 0 && radii.y > 0) {
-        info->y_squash = radii.x / radii.y;
-        info->y_unsquash = radii.y / radii.x;
-        info->squash.m.j = Vector(0, info->y_squash, 0);
+        info.y_squash = radii.x / radii.y;
+        info.y_unsquash = radii.y / radii.x;
+        info.squash.m.j = Vector(0, info.y_squash, 0);
     }
-    SetMove(*info, dest, start);
-    return info;
+    SetMove(info, dest, start);
 }
 
 void FreeCollisionInfo(CollisionInfo* info) { delete info; }

@@ -34,6 +34,8 @@ struct CollisionInfo {
 };
 
 CollisionInfo* CreateCollisionInfo(const Vector& dest, const Vector& start, const Vector& radii);
+// Makes info what CreateCollisionInfo would return, in place: a record kept for many moves.
+void InitCollisionInfo(CollisionInfo& info, const Vector& dest, const Vector& start, const Vector& radii);
 void FreeCollisionInfo(CollisionInfo* info);
 // A new move for the same mover, squashed as the info already is.
 void ResetCollisionInfo(CollisionInfo& info, const Vector& dest, const Vector& start);

@@ -71,6 +71,12 @@ CollisionImpact& AddImpact(Entity& s, Entity* hit) {
     return rec;
 }
 
+// One move's record at a time, made afresh in place for each: no allocation per entity.
+CollisionInfo& KeptInfo() {
+    static CollisionInfo info;
+    return info;
+}
+
 void MoveTo(Entity& s, const Vector& p) {
     s.new_x = p.x, s.new_y = p.y, s.new_z = p.z;
     s.PositionEntity(p.x, p.y, p.z, 1);
@@ -82,8 +88,9 @@ void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entit
     s.collision.clear();
     if (s.Hidden()) return;
 
-    CollisionInfo* info = CreateCollisionInfo(WorldPosition(s), Vector(s.old_x, s.old_y, s.old_z),
-                                              Vector(s.radius_x, s.radius_y, s.radius_x));
+    CollisionInfo* const info = &KeptInfo();
+    InitCollisionInfo(*info, WorldPosition(s), Vector(s.old_x, s.old_y, s.old_z),
+                      Vector(s.radius_x, s.radius_y, s.radius_x));
     const int method = pair.col_method;
     for (;;) {
         Collision collision;
@@ -116,7 +123,6 @@ void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entit
         if (!CollisionResponse(*info, collision, pair.response)) break;
     }
     if (CollisionFinalPosition(*info)) MoveTo(s, Vector(final_x, final_y, final_z));
-    FreeCollisionInfo(info);
 }
 
 // s against the moving destination d, in d's local space: where s was in d's space at the last
@@ -142,7 +148,8 @@ void CollideWithMover(Entity& s, Entity& d, int response) {
     const Vector b =
         before.m.Inverse() * (Vector(s.old_x, s.old_y, s.old_z) - Vector(d.old_x, d.old_y, d.old_z));
     const float r = s.radius_x;
-    CollisionInfo* info = CreateCollisionInfo(a, b, Vector(r / scale_x, r / scale_y, r / scale_x));
+    CollisionInfo* const info = &KeptInfo();
+    InitCollisionInfo(*info, a, b, Vector(r / scale_x, r / scale_y, r / scale_x));
     const Transform identity;
     for (;;) {
         Collision collision;
@@ -157,7 +164,6 @@ void CollideWithMover(Entity& s, Entity& d, int response) {
         rec.nx = normal.x, rec.ny = normal.y, rec.nz = normal.z;
         MoveTo(s, now * Vector(final_x, final_y, final_z));
     }
-    FreeCollisionInfo(info);
 }
 
 // Calls visit(rule, sources, destinations) for every rule whose two types have entities; a rule
