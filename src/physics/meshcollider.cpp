@@ -40,6 +40,33 @@ bool TriangleOverlaps(const Vector& v0, const Vector& v1, const Vector& v2, cons
            std::max(std::min({v0.z, v1.z, v2.z}), q.a.z) <= std::min(std::max({v0.z, v1.z, v2.z}), q.b.z);
 }
 
+// Box::Update and Box::FromTransformedBox over again, to the same bits, kept where the
+// compiler can inline them into the query.
+inline void UpdateBox(Box& box, const Vector& p) {
+    if (!(p.x >= box.a.x)) box.a.x = p.x;
+    if (p.x > box.b.x) box.b.x = p.x;
+    if (!(p.y >= box.a.y)) box.a.y = p.y;
+    if (p.y > box.b.y) box.b.y = p.y;
+    if (!(p.z >= box.a.z)) box.a.z = p.z;
+    if (p.z > box.b.z) box.b.z = p.z;
+}
+
+inline Box TransformedBox(const Transform& t, const Box& box) {
+    const auto corner = [&](int i) {
+        return t * Vector(i & 1 ? box.b.x : box.a.x, i & 2 ? box.b.y : box.a.y, i & 4 ? box.b.z : box.a.z);
+    };
+    Box out;
+    out.a = out.b = corner(0);
+    for (int i = 1; i < 8; ++i) UpdateBox(out, corner(i));
+    return out;
+}
+
+bool IsIdentity(const Transform& t) {
+    const MMatrix& m = t.m;
+    return m.i.x == 1 && m.i.y == 0 && m.i.z == 0 && m.j.x == 0 && m.j.y == 1 && m.j.z == 0 && m.k.x == 0 &&
+           m.k.y == 0 && m.k.z == 1 && t.v.x == 0 && t.v.y == 0 && t.v.z == 0;
+}
+
 bool IsFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace
@@ -93,10 +120,14 @@ std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n, Bu
 bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform& t,
                                Collision& collision) const {
     if (!root) return false;
-    Box query = Box::FromLine(sweep);
+    Box query;
+    query.a = query.b = sweep.o;
+    UpdateBox(query, sweep.o + sweep.d);
     query.Expand(radius);
-    const Transform inverse = t.Inverse();
-    const Box local = Box::FromTransformedBox(inverse, query);
+    // Most trees are tested where they were built (a level at the origin): no transform to apply.
+    const bool identity = IsIdentity(t);
+    const Transform inverse = identity ? Transform() : t.Inverse();
+    const Box local = identity ? query : TransformedBox(inverse, query);
 
     // In local space the sphere may be stretched: the Frobenius norm of the inverse basis bounds
     // how far. The slack covers rounding between the two spaces and the small penetration a
@@ -112,6 +143,7 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
         std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
                   std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
     ls.grow = (std::fabs(radius) + segment_slack) * stretch * (1 + segment_slack) + extent * 1e-5f;
+    ls.identity = identity;
     return CollideNode(*root, local, ls, sweep, radius, t, collision);
 }
 
@@ -159,7 +191,8 @@ bool MeshCollider::CollideNode(const MeshColliderNode& node, const Box& query, c
         const Vector& v1 = vertices[tr.c1];
         const Vector& v2 = vertices[tr.c2];
         if (!TriangleOverlaps(v0, v1, v2, query)) continue;
-        if (TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2)) {
+        if (local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
+                           : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2)) {
             collision.surface = tr.surface;
             collision.triangle = tr.tri;
             hit = true;

@@ -57,6 +57,7 @@ class MeshCollider {
     struct LocalSweep {
         Vector o, d, inv_d; // inv_d is 0 on an axis the sweep does not move along
         float grow;         // what the sweep's sphere can reach from its centre, in local units
+        bool identity;      // local space is test space
     };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     bool CollideNode(const MeshColliderNode& node, const Box& query, const LocalSweep& local,
