@@ -3,30 +3,11 @@
 // allocations per command (which should be none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/global.h"
 #include "core/pivot.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// Counting replacement of the global allocator. GCC takes the malloc/free pairing below for a
-// mismatch of new and free; it is not one, both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/count_allocations.h"
 
 namespace {
 
@@ -49,7 +30,7 @@ Pivot* BuildTree(int count) {
 template <class Command> void RunOnTree(benchmark::State& state, Command command) {
     const int count = static_cast<int>(state.range(0));
     Pivot* top = BuildTree(count);
-    const long before = allocations.load();
+    const long before = lumo::bench::Allocations();
     for (auto _ : state) {
         command(top);
         benchmark::DoNotOptimize(top->child_list.back()->mat.grid[3][0]);
@@ -57,7 +38,8 @@ template <class Command> void RunOnTree(benchmark::State& state, Command command
     const double commands = static_cast<double>(state.iterations());
     state.counters["per_entity"] =
         benchmark::Counter(commands * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_command"] = static_cast<double>(allocations.load() - before) / commands;
+    state.counters["allocs_per_command"] =
+        static_cast<double>(lumo::bench::Allocations() - before) / commands;
     lumo::Global::ClearWorld(1, 0, 0);
 }
 
