@@ -35,33 +35,47 @@ bool HasArea(const Vector& a, const Vector& b, const Vector& c) {
     return n.Dot(n) > 0 && std::isfinite(n.x + n.y + n.z);
 }
 
-// The planar convex polygon c[0..count) with normal n: its face hit, or else its edge hits.
-// Shared by triangles and box faces.
-bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vector* c, int count) {
-    Plane face(c[0], c[1], c[2]);
+// The plane through the edge a-b, perpendicular to the face of normal n, facing in.
+inline Plane EdgePlane(const Vector& a, const Vector& b, const Vector& n) { return Plane(a + n, b, a); }
+
+// The face hit of the planar convex polygon c[0..count) whose plane is face, or else its edge
+// hits; edges[i] holds the edge from c[i] to c[i + 1] and frames, when given, that edge's
+// direction and length.
+bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vector* c, int count,
+                    const Plane& face, const Plane* edges, const EdgeFrame* frames) {
     const Vector& n = face.n;
     const float nm = n.Dot(sweep.d);
     if (!(nm < 0)) return false;
-    face.d -= r;
-    const float t = -face.Distance(sweep.o) / nm;
+    Plane shifted = face;
+    shifted.d -= r;
+    const float t = -shifted.Distance(sweep.o) / nm;
     if (!(t <= collision.time)) return false;
 
-    Plane edges[4];
     bool inside = true;
     const Vector x = sweep * t;
-    for (int i = 0; i < count; ++i) {
-        const Vector& a = c[i];
-        const Vector& b = c[(i + 1) % count];
-        edges[i] = Plane(a + n, b, a);
+    for (int i = 0; i < count; ++i)
         if (!(edges[i].Distance(x) >= 0)) inside = false;
-    }
     if (inside) return RecordHit(collision, sweep, t, n);
     if (!(r > 0)) return false;
 
     bool hit = false;
-    for (int i = 0; i < count; ++i)
-        if (EdgeCollide(c[i], c[(i + 1) % count], n, edges[i].n, sweep, r, collision)) hit = true;
+    for (int i = 0; i < count; ++i) {
+        const Vector& s = c[i];
+        const bool h = frames ? EdgeCollide(s, frames[i], n, edges[i].n, sweep, r, collision)
+                              : EdgeCollide(s, c[(i + 1) % count], n, edges[i].n, sweep, r, collision);
+        if (h) hit = true;
+    }
     return hit;
+}
+
+// The same with the planes worked out here, once the face is known to be ahead.
+bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vector* c, int count) {
+    const Plane face(c[0], c[1], c[2]);
+    const float nm = face.n.Dot(sweep.d);
+    if (!(nm < 0)) return false;
+    Plane edges[4];
+    for (int i = 0; i < count; ++i) edges[i] = EdgePlane(c[i], c[(i + 1) % count], face.n);
+    return PolygonCollide(collision, sweep, r, c, count, face, edges, nullptr);
 }
 
 } // namespace
@@ -93,10 +107,15 @@ bool SphereCollide(Collision& collision, const Line& sweep, float r, const Vecto
 
 bool EdgeCollide(const Vector& s, const Vector& e, const Vector& tn, const Vector& en, const Line& sweep,
                  float r, Collision& collision) {
-    // Frame with axes en, u (the edge, local y) and tn; its inverse is its transpose.
     const Vector edge = e - s;
-    const float len = edge.Length();
-    const Vector u = edge.Normalized();
+    return EdgeCollide(s, EdgeFrame{edge.Normalized(), edge.Length()}, tn, en, sweep, r, collision);
+}
+
+bool EdgeCollide(const Vector& s, const EdgeFrame& frame, const Vector& tn, const Vector& en,
+                 const Line& sweep, float r, Collision& collision) {
+    // Frame with axes en, u (the edge, local y) and tn; its inverse is its transpose.
+    const Vector& u = frame.u;
+    const float len = frame.len;
     const auto to_local = [&](const Vector& p) {
         const Vector q = p - s;
         return Vector(en.Dot(q), u.Dot(q), tn.Dot(q));
@@ -129,6 +148,25 @@ bool TriangleCollide(Collision& collision, const Line& sweep, float r, const Vec
     if (!HasArea(t0, t1, t2)) return false;
     const Vector corners[3] = {t0, t1, t2};
     return PolygonCollide(collision, sweep, r, corners, 3);
+}
+
+void MakeTriangleShape(TriangleShape& shape, const Vector& t0, const Vector& t1, const Vector& t2) {
+    shape.c[0] = t0, shape.c[1] = t1, shape.c[2] = t2;
+    shape.solid = HasArea(t0, t1, t2);
+    if (!shape.solid) return;
+    shape.face = Plane(t0, t1, t2);
+    for (int i = 0; i < 3; ++i) {
+        const Vector& a = shape.c[i];
+        const Vector& b = shape.c[(i + 1) % 3];
+        shape.edges[i] = EdgePlane(a, b, shape.face.n);
+        const Vector edge = b - a;
+        shape.frames[i] = EdgeFrame{edge.Normalized(), edge.Length()};
+    }
+}
+
+bool TriangleCollide(Collision& collision, const Line& sweep, float r, const TriangleShape& shape) {
+    if (!shape.solid) return false;
+    return PolygonCollide(collision, sweep, r, shape.c, 3, shape.face, shape.edges, shape.frames);
 }
 
 bool BoxCollide(Collision& collision, const Line& sweep, float r, const Box& box) {

@@ -4,6 +4,7 @@
 
 #include "core/box.h"
 #include "core/line.h"
+#include "core/plane.h"
 #include "core/transform.h"
 #include "core/vector.h"
 
@@ -36,9 +37,29 @@ bool SphereCollide(Collision& collision, const Line& sweep, float r, const Vecto
 // and en the normal of the edge's plane.
 bool EdgeCollide(const Vector& s, const Vector& e, const Vector& tn, const Vector& en, const Line& sweep,
                  float r, Collision& collision);
+// An edge's unit direction and length.
+struct EdgeFrame {
+    Vector u;
+    float len;
+};
+bool EdgeCollide(const Vector& s, const EdgeFrame& frame, const Vector& tn, const Vector& en,
+                 const Line& sweep, float r, Collision& collision);
+
+// What the triangle test works out from a triangle's corners alone, kept so that a triangle
+// tested often in the same space is not worked out again each time. Gives the same bits.
+struct TriangleShape {
+    Vector c[3];
+    bool solid; // has an area; the rest is set only then
+    Plane face;
+    Plane edges[3]; // edge i runs from c[i] to c[i + 1]
+    EdgeFrame frames[3];
+};
+void MakeTriangleShape(TriangleShape& shape, const Vector& t0, const Vector& t1, const Vector& t2);
+
 // One-sided: only a sphere moving against the normal of (t1 - t0) x (t2 - t0) hits.
 bool TriangleCollide(Collision& collision, const Line& sweep, float r, const Vector& t0, const Vector& t1,
                      const Vector& t2);
+bool TriangleCollide(Collision& collision, const Line& sweep, float r, const TriangleShape& shape);
 bool BoxCollide(Collision& collision, const Line& sweep, float r, const Box& box);
 
 // One destination by method (sphere, polygons through tree, box); t maps the destination's

@@ -144,6 +144,15 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
                   std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
     ls.grow = (std::fabs(radius) + segment_slack) * stretch * (1 + segment_slack) + extent * 1e-5f;
     ls.identity = identity;
+    if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
+        shapes.resize(triangles.size());
+        for (const MeshColliderNode* leaf : leaves)
+            for (const int i : leaf->triangles) {
+                const MeshInfo::Triangle& tr = triangles[i];
+                MakeTriangleShape(shapes[i], vertices[tr.c0], vertices[tr.c1], vertices[tr.c2]);
+            }
+    }
+    ls.shaped = identity && untransformed_queries == 2;
     return CollideNode(*root, local, ls, sweep, radius, t, collision);
 }
 
@@ -187,12 +196,20 @@ bool MeshCollider::CollideNode(const MeshColliderNode& node, const Box& query, c
     bool hit = false;
     for (const int i : node.triangles) {
         const MeshInfo::Triangle& tr = triangles[i];
-        const Vector& v0 = vertices[tr.c0];
-        const Vector& v1 = vertices[tr.c1];
-        const Vector& v2 = vertices[tr.c2];
-        if (!TriangleOverlaps(v0, v1, v2, query)) continue;
-        if (local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
-                           : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2)) {
+        bool h;
+        if (local.shaped) {
+            const TriangleShape& shape = shapes[i];
+            if (!TriangleOverlaps(shape.c[0], shape.c[1], shape.c[2], query)) continue;
+            h = TriangleCollide(collision, sweep, radius, shape);
+        } else {
+            const Vector& v0 = vertices[tr.c0];
+            const Vector& v1 = vertices[tr.c1];
+            const Vector& v2 = vertices[tr.c2];
+            if (!TriangleOverlaps(v0, v1, v2, query)) continue;
+            h = local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
+                               : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
+        }
+        if (h) {
             collision.surface = tr.surface;
             collision.triangle = tr.tri;
             hit = true;

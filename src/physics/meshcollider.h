@@ -9,6 +9,7 @@
 #include "core/line.h"
 #include "core/transform.h"
 #include "core/vector.h"
+#include "physics/collision.h"
 #include "physics/meshinfo.h"
 
 namespace lumo {
@@ -21,6 +22,8 @@ struct MeshColliderNode {
     std::vector<int> triangles;                    // positions in the tree's triangle array; leaves only
 };
 
+// The arrays are the tree's own copies and are read as they were at the build: the boxes and
+// the triangles' worked-out shapes are not redone when they change.
 class MeshCollider {
   public:
     std::vector<Vector> vertices;
@@ -42,6 +45,12 @@ class MeshCollider {
     bool TreesIntersect(const MeshCollider& other, const Transform& t) const;
 
   private:
+    // By triangle position, for triangles in the tree; tests where the tree was built use them.
+    // Worked out once the tree is queried there a second time: a tree built for one query (a
+    // terrain's) never pays for them.
+    mutable std::vector<TriangleShape> shapes;
+    mutable int untransformed_queries = 0;
+
     // Per-build working arrays, indexed by triangle position (centres and bounds) or by place
     // in the list being split (keyed).
     struct Keyed {
@@ -58,6 +67,7 @@ class MeshCollider {
         Vector o, d, inv_d; // inv_d is 0 on an axis the sweep does not move along
         float grow;         // what the sweep's sphere can reach from its centre, in local units
         bool identity;      // local space is test space
+        bool shaped;        // and the triangles' shapes are worked out
     };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     bool CollideNode(const MeshColliderNode& node, const Box& query, const LocalSweep& local,
