@@ -498,6 +498,13 @@ TEST_F(MeshRenderTest, EveryMeshDrawsWithItsOwnMaterial) {
     EXPECT_NEAR(MaterialValue(GL_AMBIENT)[1], 0, 1e-6);
     EXPECT_NEAR(MaterialValue(GL_SPECULAR)[0], 0, 1e-6);
     EXPECT_NEAR(MaterialValue(GL_SHININESS)[0], 100, 1e-4);
+
+    // Drawn on its own, outside a camera's render, a mesh sets its whole material.
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 5);
+    Camera::render_list.back()->Render();
+    EXPECT_NEAR(MaterialValue(GL_AMBIENT)[1], 0, 1e-6);
+    EXPECT_NEAR(MaterialValue(GL_SHININESS)[0], 100, 1e-4);
 }
 
 // Shader hooks that record their calls; the "shader" is only an address here.
