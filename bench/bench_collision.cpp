@@ -1,9 +1,7 @@
 // Collision benchmarks: sweeps and picks through a 100,000-triangle tree (with a brute-force
 // baseline for the ratio), tree builds, and whole ellipsoid moves over a 64x64-cell floor.
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -13,23 +11,7 @@
 #include "physics/collisioninfo.h"
 #include "physics/meshcollider.h"
 #include "physics/meshinfo.h"
-
-// Every heap allocation in this program is counted, so that a query loop can show it makes none.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that the new above is malloc and warns about the matching free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/count_allocations.h"
 
 namespace {
 
@@ -89,7 +71,7 @@ void TreeQueries(benchmark::State& state, const std::vector<Line>& sweeps, float
     const Transform t;
     size_t i = 0;
     long hits = 0, queries = 0;
-    const long allocations_before = allocations.load();
+    const long allocations_before = lumo::bench::Allocations();
     for (auto _ : state) {
         Collision c;
         hits += tree.CollideTree(sweeps[i], radius, t, c);
@@ -97,7 +79,8 @@ void TreeQueries(benchmark::State& state, const std::vector<Line>& sweeps, float
         i = (i + 1) % sweeps.size();
         ++queries;
     }
-    state.counters["allocs_per_query"] = double(allocations.load() - allocations_before) / double(queries);
+    state.counters["allocs_per_query"] =
+        double(lumo::bench::Allocations() - allocations_before) / double(queries);
     state.counters["hit_ratio"] = double(hits) / double(queries);
     state.counters["triangles"] = double(tree.triangles.size());
 }

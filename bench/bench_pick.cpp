@@ -1,9 +1,7 @@
 // Pick benchmark: microseconds per CameraPick at random pixels of a camera facing a bumpy mesh
 // wall of 100,352 triangles picked by its polygons, with the heap allocations per pick.
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -15,23 +13,7 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "physics/pick.h"
-
-// Every heap allocation in this program is counted, so that the pick loop can show it makes none.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that the new above is malloc and warns about the matching free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/count_allocations.h"
 
 namespace {
 
@@ -79,13 +61,14 @@ void BM_CameraPick(benchmark::State& state) {
 
     size_t i = 0;
     long hits = 0, picks = 0;
-    const long allocations_before = allocations.load();
+    const long allocations_before = lumo::bench::Allocations();
     for (auto _ : state) {
         hits += Pick::CameraPick(cam, pixels[i].first, pixels[i].second) == wall;
         i = (i + 1) % pixels.size();
         ++picks;
     }
-    state.counters["allocs_per_pick"] = double(allocations.load() - allocations_before) / double(picks);
+    state.counters["allocs_per_pick"] =
+        double(lumo::bench::Allocations() - allocations_before) / double(picks);
     state.counters["hit_ratio"] = double(hits) / double(picks);
     Global::ClearWorld(1, 0, 0);
 }
