@@ -329,8 +329,8 @@ void UndoLayers(int count, bool tex_gen) {
     if (count > 0) glMatrixMode(GL_MODELVIEW);
 }
 
-// Step 9's material. With colour tracking on, GL takes ambient and diffuse from the vertex colours
-// instead, so what it holds afterwards is unknown.
+// The surface's material. With colour tracking on, GL takes ambient and diffuse from the vertex
+// colours instead, so what it holds afterwards is unknown.
 void ApplyMaterial(const Material& m, bool colour_tracked) {
     const float colour[4] = {m.red, m.green, m.blue, m.alpha};
     if (!pass.colour_known || std::memcmp(colour, pass.colour, sizeof(colour)) != 0) {
