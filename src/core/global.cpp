@@ -216,9 +216,15 @@ void Global::RenderWorld() {
     if (!hooks.cam_list || !hooks.camera_entity) return;
     std::vector<Camera*>& cams = *hooks.cam_list;
     Entity* (*entity_of)(Camera*) = hooks.camera_entity;
-    std::stable_sort(cams.begin(), cams.end(), [entity_of](Camera* a, Camera* b) {
-        return CompareEntityOrder(entity_of(a), entity_of(b));
-    });
+    // Insertion sort: stable like the order the cameras need, and unlike std::stable_sort it takes
+    // no buffer from the heap every frame (there are only a few cameras).
+    for (std::size_t i = 1; i < cams.size(); ++i) {
+        Camera* cam = cams[i];
+        std::size_t j = i;
+        for (; j > 0 && CompareEntityOrder(entity_of(cam), entity_of(cams[j - 1])); --j)
+            cams[j] = cams[j - 1];
+        cams[j] = cam;
+    }
 
     ForEachSafe(cams, [entity_of](Camera* cam) {
         camera_in_use = cam;
