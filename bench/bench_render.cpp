@@ -8,10 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/camera.h"
@@ -20,24 +18,9 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "platform/display.h"
+#include "support/count_allocations.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// Counting replacement of the global allocator (the engine's own allocations; the GL driver
-// allocates with malloc and is not counted). Both sides of the pairing are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
+// The engine's own allocations are counted; the GL driver allocates through malloc.
 namespace {
 
 using namespace lumo;
@@ -102,11 +85,11 @@ void RenderCubes(benchmark::State& state) {
     }
     BuildScene(count, false);
     for (int i = 0; i < kWarmUpFrames; ++i) Frame();
-    const long before = allocations.load();
+    const long before = lumo::bench::Allocations();
     for (auto _ : state) Frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["drawn"] = static_cast<double>(Camera::render_list.size());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(lumo::bench::Allocations() - before) / frames;
     state.counters["per_cube"] =
         benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -120,11 +103,11 @@ void TraverseCulled(benchmark::State& state) {
     }
     BuildScene(count, true);
     for (int i = 0; i < kWarmUpFrames; ++i) Frame();
-    const long before = allocations.load();
+    const long before = lumo::bench::Allocations();
     for (auto _ : state) Frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["drawn"] = static_cast<double>(Camera::render_list.size());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(lumo::bench::Allocations() - before) / frames;
     state.counters["per_cube"] =
         benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
