@@ -41,31 +41,50 @@ float FarthestCorner2(const Vector& lo, const Vector& hi) {
     return f.Dot(f);
 }
 
-// For each destination of a rule, DestinationReach2 where it is tested. Shapes and axes do not
-// change during an update (a mover that is also a destination only changes its translation), so
-// this is worked out once per rule; the storage is kept between updates.
-const std::vector<float>& Reaches(const std::vector<Entity*>& dests, int method) {
-    static std::vector<float> reaches;
-    reaches.resize(dests.size());
+// A rule's destination as its sweeps read it: where it is tested (x, y and z of the matrix's
+// translation, z not yet negated nor y squashed), DestinationReach2 there, and the entity as a
+// mesh (null for other kinds). Shapes, axes and kinds do not change during an update (a mover
+// that is also a destination only changes its translation), so all but the place are worked out
+// once per rule; the place again only after a move that can shift a destination.
+struct Destination {
+    float x, y, z;
+    float reach2;
+    Entity* ent;
+    Mesh* mesh;
+};
+
+const Matrix& TestedMatrix(const Entity& d) { return d.dynamic == 1 ? d.old_mat : d.mat; }
+
+void Place(Destination& dest) {
+    const Matrix& m = TestedMatrix(*dest.ent);
+    dest.x = m.grid[3][0], dest.y = m.grid[3][1], dest.z = m.grid[3][2];
+}
+
+// The storage is kept between updates.
+std::vector<Destination>& Destinations(const std::vector<Entity*>& dests, int method) {
+    static std::vector<Destination> out;
+    out.resize(dests.size());
     for (size_t i = 0; i < dests.size(); ++i) {
-        const Entity& d = *dests[i];
+        Entity& d = *dests[i];
         const float box[6] = {d.box_x,           d.box_y,           d.box_z,
                               d.box_x + d.box_w, d.box_y + d.box_h, d.box_z + d.box_d};
-        reaches[i] = DestinationReach2(DestinationTransform(d.dynamic == 1 ? d.old_mat : d.mat), method,
-                                       d.radius_x, box);
+        Destination& dest = out[i];
+        dest.ent = &d;
+        dest.mesh = dynamic_cast<Mesh*>(&d);
+        dest.reach2 = DestinationReach2(DestinationTransform(TestedMatrix(d)), method, d.radius_x, box);
+        Place(dest);
     }
-    return reaches;
+    return out;
 }
 
 // Appends a record of the hit the statics describe (in the sweep's space) against hit.
-CollisionImpact& AddImpact(Entity& s, Entity* hit) {
+CollisionImpact& AddImpact(Entity& s, Entity* hit, const Mesh* mesh) {
     ++s.no_collisions;
     CollisionImpact& rec = s.collision.emplace_back();
     rec.x = hit_x, rec.y = hit_y, rec.z = hit_z;
     rec.nx = hit_nx, rec.ny = hit_ny, rec.nz = hit_nz;
     rec.time = hit_time;
     rec.ent = hit;
-    const Mesh* mesh = dynamic_cast<const Mesh*>(hit);
     rec.surf = mesh ? mesh->GetSurface(hit_surface) : nullptr;
     rec.tri = hit_triangle;
     return rec;
@@ -82,47 +101,58 @@ void MoveTo(Entity& s, const Vector& p) {
     s.PositionEntity(p.x, p.y, p.z, 1);
 }
 
-void CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Entity*>& dests,
-                   const std::vector<float>& reaches) {
+// DestinationTree for a destination whose kind is already known.
+const MeshCollider* TreeOf(const Destination& dest, const CollisionInfo& info) {
+    const MeshCollider* tree = nullptr;
+    if (collision_tree_hooks.terrain_tree && collision_tree_hooks.terrain_tree(dest.ent, info, tree))
+        return tree;
+    if (!dest.mesh) return nullptr;
+    dest.mesh->TreeCheck();
+    return dest.mesh->c_col_tree;
+}
+
+// Returns whether s was moved.
+bool CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Destination>& dests) {
     s.no_collisions = 0;
     s.collision.clear();
-    if (s.Hidden()) return;
+    if (s.Hidden()) return false;
 
     CollisionInfo* const info = &KeptInfo();
     InitCollisionInfo(*info, WorldPosition(s), Vector(s.old_x, s.old_y, s.old_z),
                       Vector(s.radius_x, s.radius_y, s.radius_x));
     const int method = pair.col_method;
+    // Squashing skews a box's axes, so a box is only judged far on its origin for a sphere.
+    const bool cull = method != 3 || info->y_squash == 1;
     for (;;) {
         Collision collision;
-        Entity* hit = nullptr;
+        const Destination* hit = nullptr;
         const Box reach = SweepReach(info->sweep, info->radius);
-        for (size_t i = 0; i < dests.size(); ++i) {
-            Entity* d = dests[i];
+        for (const Destination& dest : dests) {
+            Entity* d = dest.ent;
             if (d == &s) continue;
-            const Matrix& m = d->dynamic == 1 ? d->old_mat : d->mat;
-            // Far destinations end here, on their origin alone. Squashing skews a box's axes, so a
-            // box is only judged so for a sphere.
-            if (method != 3 || info->y_squash == 1) {
-                const Vector origin(m.grid[3][0], m.grid[3][1] * info->y_squash, -m.grid[3][2]);
-                if (SquaredDistance(origin, reach) > reaches[i]) continue;
-            }
+            // Far destinations end here, on their origin alone.
+            if (cull &&
+                SquaredDistance(Vector(dest.x, dest.y * info->y_squash, -dest.z), reach) > dest.reach2)
+                continue;
             if (d->Hidden()) continue;
             const MeshCollider* tree = nullptr;
             if (method == 2) {
-                tree = DestinationTree(d, *info);
+                tree = TreeOf(dest, *info);
                 if (!tree) continue;
             } else {
                 SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
                                         d->box_y + d->box_h, d->box_z + d->box_d);
             }
-            if (Collide(*info, collision, DestinationTransform(m), tree, method)) hit = d;
+            if (Collide(*info, collision, DestinationTransform(TestedMatrix(*d)), tree, method)) hit = &dest;
         }
         if (!hit) break;
         // Collide left this hit's contact point in the statics: record it before the response moves on.
-        AddImpact(s, hit);
+        AddImpact(s, hit->ent, hit->mesh);
         if (!CollisionResponse(*info, collision, pair.response)) break;
     }
-    if (CollisionFinalPosition(*info)) MoveTo(s, Vector(final_x, final_y, final_z));
+    if (!CollisionFinalPosition(*info)) return false;
+    MoveTo(s, Vector(final_x, final_y, final_z));
+    return true;
 }
 
 // s against the moving destination d, in d's local space: where s was in d's space at the last
@@ -157,7 +187,7 @@ void CollideWithMover(Entity& s, Entity& d, int response) {
         if (!CollisionResponse(*info, collision, response)) break;
     }
     if (CollisionFinalPosition(*info)) {
-        CollisionImpact& rec = AddImpact(s, &d);
+        CollisionImpact& rec = AddImpact(s, &d, mesh);
         const Vector contact = now * Vector(rec.x, rec.y, rec.z);
         const Vector normal = now.m * Vector(rec.nx, rec.ny, rec.nz);
         rec.x = contact.x, rec.y = contact.y, rec.z = contact.z;
@@ -187,8 +217,12 @@ void UpdateCollisions() {
 void CollideAll() {
     ForEachLiveRule(
         [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
-            const std::vector<float>& reaches = Reaches(dests, pair.col_method);
-            for (Entity* s : sources) CollideSource(*s, pair, dests, reaches);
+            std::vector<Destination>& places = Destinations(dests, pair.col_method);
+            // A source moves its own subtree; it is a destination itself when the rule's types agree.
+            const bool same_type = pair.src_type == pair.des_type;
+            for (Entity* s : sources)
+                if (CollideSource(*s, pair, places) && (same_type || s->CountChildren() > 0))
+                    for (Destination& dest : places) Place(dest);
         });
 }
 
@@ -238,8 +272,18 @@ const MeshCollider* DestinationTree(Entity* ent, const CollisionInfo& info) {
 }
 
 Box SweepReach(const Line& sweep, float r) {
-    Box box = Box::FromLine(sweep);
-    box.Expand(std::fabs(r) + reach_tolerance);
+    // Box::FromLine and Box::Expand written out (to the same bits): this runs for every sweep.
+    const Vector end = sweep.o + sweep.d;
+    const float g = std::fabs(r) + reach_tolerance;
+    const auto axis = [g](float o, float e, float& lo, float& hi) {
+        lo = !(e >= o) ? e : o;
+        hi = e > o ? e : o;
+        lo -= g, hi += g;
+    };
+    Box box;
+    axis(sweep.o.x, end.x, box.a.x, box.b.x);
+    axis(sweep.o.y, end.y, box.a.y, box.b.y);
+    axis(sweep.o.z, end.z, box.a.z, box.b.z);
     return box;
 }
 

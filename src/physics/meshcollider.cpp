@@ -27,17 +27,18 @@ Box Bounds(const Vector& v0, const Vector& v1, const Vector& v2) {
         Vector(std::max({v0.x, v1.x, v2.x}), std::max({v0.y, v1.y, v2.y}), std::max({v0.z, v1.z, v2.z})));
 }
 
-// Touching counts as overlapping.
-bool Overlap(const Box& p, const Box& q) {
-    return std::max(p.a.x, q.a.x) <= std::min(p.b.x, q.b.x) &&
-           std::max(p.a.y, q.a.y) <= std::min(p.b.y, q.b.y) &&
-           std::max(p.a.z, q.a.z) <= std::min(p.b.z, q.b.z);
+// Touching counts as overlapping. Written out as std::max and std::min pick (NaN included) so that
+// the query's hot loops inline it.
+inline bool OverlapAxis(float pa, float qa, float pb, float qb) {
+    const float lo = pa < qa ? qa : pa;
+    const float hi = qb < pb ? qb : pb;
+    return lo <= hi;
 }
 
-bool TriangleOverlaps(const Vector& v0, const Vector& v1, const Vector& v2, const Box& q) {
-    return std::max(std::min({v0.x, v1.x, v2.x}), q.a.x) <= std::min(std::max({v0.x, v1.x, v2.x}), q.b.x) &&
-           std::max(std::min({v0.y, v1.y, v2.y}), q.a.y) <= std::min(std::max({v0.y, v1.y, v2.y}), q.b.y) &&
-           std::max(std::min({v0.z, v1.z, v2.z}), q.a.z) <= std::min(std::max({v0.z, v1.z, v2.z}), q.b.z);
+// All three axes are always compared: one branch on the outcome rather than three.
+inline bool Overlap(const Box& p, const Box& q) {
+    return OverlapAxis(p.a.x, q.a.x, p.b.x, q.b.x) & OverlapAxis(p.a.y, q.a.y, p.b.y, q.b.y) &
+           OverlapAxis(p.a.z, q.a.z, p.b.z, q.b.z);
 }
 
 // Box::Update and Box::FromTransformedBox over again, to the same bits, kept where the
@@ -90,6 +91,21 @@ MeshCollider::MeshCollider(const MeshInfo& info) : vertices(info.vertices), tria
         list.push_back(int(i));
     }
     root = CreateNode(list.data(), int(list.size()), scratch);
+    flat_triangles.reserve(list.size());
+    Flatten(*root, scratch);
+}
+
+void MeshCollider::Flatten(const MeshColliderNode& node, const BuildScratch& scratch) {
+    const size_t index = flat_nodes.size();
+    static_assert(max_leaf_triangles <= 32, "a leaf's triangles make one mask");
+    flat_nodes.push_back({node.box, -1, int(flat_triangles.size()), int(node.triangles.size())});
+    for (const int i : node.triangles) flat_triangles.push_back({scratch.bounds[i], i});
+    if (node.left) {
+        Flatten(*node.left, scratch);
+        flat_nodes[index].right = int(flat_nodes.size());
+        // Every inner node has both children.
+        Flatten(*node.right, scratch);
+    }
 }
 
 std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n, BuildScratch& scratch) {
@@ -153,69 +169,82 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
             }
     }
     ls.shaped = identity && untransformed_queries == 2;
-    return CollideNode(*root, local, ls, sweep, radius, t, collision);
+    return CollideNode(0, local, ls, sweep, radius, t, collision);
 }
 
 namespace {
 
 // Whether the segment o + s d, 0 <= s <= last, comes within grow of the box (by axes, so a
-// little more than the rounded box). Anything not finite is never culled here.
-bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
-                    float last) {
+// little more than the rounded box). Anything not finite is never culled here. The slabs only
+// narrow [first, last], so testing it once after all three axes decides as testing it after
+// each would; with no early way out there is no branch to mispredict.
+inline bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
+                           float last) {
     float first = 0;
+    bool inside = true;
     for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z}) {
         const float lo = box.a.*axis - grow, hi = box.b.*axis + grow, p = o.*axis;
         if (d.*axis == 0) {
-            if (p < lo || p > hi) return false;
+            inside &= !(p < lo || p > hi);
             continue;
         }
-        float s0 = (lo - p) * inv_d.*axis, s1 = (hi - p) * inv_d.*axis;
-        if (s0 > s1) std::swap(s0, s1);
-        if (s0 > first) first = s0;
-        if (s1 < last) last = s1;
-        if (first > last) return false;
+        const float s0 = (lo - p) * inv_d.*axis, s1 = (hi - p) * inv_d.*axis;
+        const float near = s0 > s1 ? s1 : s0, far = s0 > s1 ? s0 : s1;
+        first = near > first ? near : first;
+        last = far < last ? far : last;
     }
-    return true;
+    return inside & !(first > last);
 }
 
 } // namespace
 
-bool MeshCollider::CollideNode(const MeshColliderNode& node, const Box& query, const LocalSweep& local,
-                               const Line& sweep, float radius, const Transform& t,
-                               Collision& collision) const {
-    if (!Overlap(node.box, query)) return false;
-    // A hit later than the best so far would not be kept, so the segment ends there. (Past a
-    // hit recorded before the sweep's start, the whole sweep stays.)
-    const float last = collision.time >= 0 ? collision.time : 1;
-    if (!SegmentReaches(node.box, local.o, local.d, local.inv_d, local.grow, last)) return false;
-    if (node.left) {
-        const bool left = CollideNode(*node.left, query, local, sweep, radius, t, collision);
-        const bool right = node.right && CollideNode(*node.right, query, local, sweep, radius, t, collision);
-        return left || right;
-    }
+bool MeshCollider::CollideNode(int index, const Box& query, const LocalSweep& local, const Line& sweep,
+                               float radius, const Transform& t, Collision& collision) const {
+    // Depth first, left before right, as a loop: a median split never nests this deep.
+    int pending[64];
+    int n_pending = 0;
     bool hit = false;
-    for (const int i : node.triangles) {
-        const MeshInfo::Triangle& tr = triangles[i];
-        bool h;
-        if (local.shaped) {
-            const TriangleShape& shape = shapes[i];
-            if (!TriangleOverlaps(shape.c[0], shape.c[1], shape.c[2], query)) continue;
-            h = TriangleCollide(collision, sweep, radius, shape);
-        } else {
-            const Vector& v0 = vertices[tr.c0];
-            const Vector& v1 = vertices[tr.c1];
-            const Vector& v2 = vertices[tr.c2];
-            if (!TriangleOverlaps(v0, v1, v2, query)) continue;
-            h = local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
-                               : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
+    for (;;) {
+        const FlatNode& node = flat_nodes[index];
+        // A hit later than the best so far would not be kept, so the segment ends there. (Past a
+        // hit recorded before the sweep's start, the whole sweep stays.)
+        const float last = collision.time >= 0 ? collision.time : 1;
+        if (Overlap(node.box, query) &
+            SegmentReaches(node.box, local.o, local.d, local.inv_d, local.grow, last)) {
+            if (node.right >= 0) {
+                assert(n_pending < 64);
+                pending[n_pending++] = node.right;
+                ++index;
+                continue;
+            }
+            // The triangles' own bounds, kept from the build: the same test as on their corners.
+            // They do not depend on the hits, so all are tested first, into a mask.
+            const FlatTriangle* const run = flat_triangles.data() + node.first;
+            unsigned reached = 0;
+            for (int k = 0; k < node.count; ++k) reached |= unsigned(Overlap(run[k].bounds, query)) << k;
+            for (; reached; reached &= reached - 1) {
+                const int i = run[__builtin_ctz(reached)].position;
+                const MeshInfo::Triangle& tr = triangles[i];
+                bool h;
+                if (local.shaped) {
+                    h = TriangleCollide(collision, sweep, radius, shapes[i]);
+                } else {
+                    const Vector& v0 = vertices[tr.c0];
+                    const Vector& v1 = vertices[tr.c1];
+                    const Vector& v2 = vertices[tr.c2];
+                    h = local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
+                                       : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
+                }
+                if (h) {
+                    collision.surface = tr.surface;
+                    collision.triangle = tr.tri;
+                    hit = true;
+                }
+            }
         }
-        if (h) {
-            collision.surface = tr.surface;
-            collision.triangle = tr.tri;
-            hit = true;
-        }
+        if (n_pending == 0) return hit;
+        index = pending[--n_pending];
     }
-    return hit;
 }
 
 bool MeshCollider::TreesIntersect(const MeshCollider& other, const Transform& t) const {

@@ -51,6 +51,20 @@ class MeshCollider {
     mutable std::vector<TriangleShape> shapes;
     mutable int untransformed_queries = 0;
 
+    // The node tree again, flat for the query: nodes in depth-first order (a node's left child
+    // follows it), each leaf's triangles side by side with their bounds.
+    struct FlatNode {
+        Box box;
+        int right;        // index of the right child; -1 in a leaf
+        int first, count; // the leaf's run in flat_triangles
+    };
+    struct FlatTriangle {
+        Box bounds;
+        int position;
+    };
+    std::vector<FlatNode> flat_nodes;
+    std::vector<FlatTriangle> flat_triangles;
+
     // Per-build working arrays, indexed by triangle position (centres and bounds) or by place
     // in the list being split (keyed).
     struct Keyed {
@@ -70,8 +84,9 @@ class MeshCollider {
         bool shaped;        // and the triangles' shapes are worked out
     };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
-    bool CollideNode(const MeshColliderNode& node, const Box& query, const LocalSweep& local,
-                     const Line& sweep, float radius, const Transform& t, Collision& collision) const;
+    void Flatten(const MeshColliderNode& node, const BuildScratch& scratch);
+    bool CollideNode(int index, const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+                     const Transform& t, Collision& collision) const;
 };
 
 MeshCollider* CreateColTree(const MeshInfo& info);

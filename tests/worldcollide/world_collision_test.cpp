@@ -432,6 +432,44 @@ TEST_F(WorldCollision, TerrainKindsHandTheirOwnTree) {
     EXPECT_GE(checks, 1);
 }
 
+// A source's stop moves its children, and in a rule of one type the source itself; a later
+// source of the same rule must meet them where they now are, not where the update found them.
+TEST_F(WorldCollision, LaterSourcesMeetDestinationsWhereEarlierMovesLeftThem) {
+    {
+        SCOPED_TRACE("a child box carried back by its parent's stop");
+        Global::Collisions(1, 3, 3, 1);
+        BoxAt(3, Vector(5, 0, 0), Vector(-1, -1, -1), Vector(1, 1, 1)); // the parent's wall
+        Pivot* parent = Ball(1, Vector(0, 0, 0), 0.5f);
+        Pivot* child = BoxAt(3, Vector(0, 0, 20), Vector(-1, -1, -1), Vector(1, 1, 1));
+        child->EntityParent(parent, 1);
+        Rendered(child);
+        Pivot* later = Ball(1, Vector(3.5f, 0, 25), 0.5f);
+        parent->PositionEntity(10, 0, 0, 1); // carries the child to x 10 for now
+        later->PositionEntity(3.5f, 0, 15, 1);
+        Global::UpdateWorld();
+        ExpectNear(Position(parent), Vector(3.5f - clear, 0, 0), 2e-4f, "parent");
+        ASSERT_EQ(later->CountCollisions(), 1);
+        EXPECT_EQ(later->CollisionEntity(1), child);
+        ExpectNear(Position(later), Vector(3.5f, 0, 21.5f + clear), 2e-4f, "later");
+    }
+    Reset();
+    {
+        SCOPED_TRACE("a source stopped by one of its own type");
+        Global::Collisions(1, 1, 1, 1);
+        Ball(1, Vector(5, 0, 0), 1); // stands still
+        Pivot* first = Ball(1, Vector(0, 0, 0), 0.5f);
+        Pivot* later = Ball(1, Vector(3, 0, 5), 0.5f);
+        first->PositionEntity(10, 0, 0, 1);
+        later->PositionEntity(3, 0, -5, 1);
+        Global::UpdateWorld();
+        ExpectNear(Position(first), Vector(3.5f - clear, 0, 0), 2e-4f, "first");
+        ASSERT_EQ(later->CountCollisions(), 1);
+        EXPECT_EQ(later->CollisionEntity(1), first);
+        const float dx = 0.5f + clear;
+        ExpectNear(Position(later), Vector(3, 0, std::sqrt(1 - dx * dx) + clear), 2e-3f, "later");
+    }
+}
+
 // Destinations out of a sweep's reach are dropped before the exact tests; over random scenes of
 // turned, skewed and offset boxes and spheres and squashed movers, the update must end every move
 // exactly where testing every destination ends it.
