@@ -60,21 +60,73 @@ void Place(Destination& dest) {
     dest.x = m.grid[3][0], dest.y = m.grid[3][1], dest.z = m.grid[3][2];
 }
 
+// A rule's destinations, and for a long list of them their order by x: a sweep then looks only
+// at those whose origin is near enough in x for the farthest reaching of them. (No window is
+// kept for an unbounded reach or an origin whose x is not a number.)
+struct RuleDestinations {
+    std::vector<Destination> places;
+    std::vector<int> by_x;
+    float max_reach2 = 0;
+    bool windowed = false;
+};
+
+constexpr size_t shortest_windowed = 8;
+
+void SortByX(RuleDestinations& rule) {
+    rule.windowed = false;
+    if (rule.places.size() < shortest_windowed || !std::isfinite(rule.max_reach2)) return;
+    rule.by_x.resize(rule.places.size());
+    for (size_t i = 0; i < rule.places.size(); ++i) {
+        if (std::isnan(rule.places[i].x)) return;
+        rule.by_x[i] = int(i);
+    }
+    std::sort(rule.by_x.begin(), rule.by_x.end(), [&](int p, int q) {
+        const float xp = rule.places[size_t(p)].x, xq = rule.places[size_t(q)].x;
+        return xp < xq || (xp == xq && p < q);
+    });
+    rule.windowed = true;
+}
+
 // The storage is kept between updates.
-std::vector<Destination>& Destinations(const std::vector<Entity*>& dests, int method) {
-    static std::vector<Destination> out;
-    out.resize(dests.size());
+RuleDestinations& Destinations(const std::vector<Entity*>& dests, int method) {
+    static RuleDestinations rule;
+    rule.places.resize(dests.size());
+    rule.max_reach2 = 0;
     for (size_t i = 0; i < dests.size(); ++i) {
         Entity& d = *dests[i];
         const float box[6] = {d.box_x,           d.box_y,           d.box_z,
                               d.box_x + d.box_w, d.box_y + d.box_h, d.box_z + d.box_d};
-        Destination& dest = out[i];
+        Destination& dest = rule.places[i];
         dest.ent = &d;
         dest.mesh = dynamic_cast<Mesh*>(&d);
         dest.reach2 = DestinationReach2(DestinationTransform(TestedMatrix(d)), method, d.radius_x, box);
+        // A reach that is not a number never culls: nor may the window.
+        rule.max_reach2 = std::isnan(dest.reach2) ? std::numeric_limits<float>::infinity()
+                                                  : std::max(rule.max_reach2, dest.reach2);
         Place(dest);
     }
-    return out;
+    SortByX(rule);
+    return rule;
+}
+
+// The positions in rule.places, in list order, of the destinations whose origin the reach in x
+// alone does not already put beyond every destination's reach: the square of the x distance
+// never exceeds the whole squared distance, so none dropped here would pass the full test.
+const std::vector<int>& Window(const RuleDestinations& rule, const Box& reach) {
+    static std::vector<int> window;
+    const float m = rule.max_reach2;
+    const auto x = [&](int i) { return rule.places[size_t(i)].x; };
+    const auto first = std::partition_point(rule.by_x.begin(), rule.by_x.end(), [&](int i) {
+        const float dx = reach.a.x - x(i);
+        return x(i) < reach.a.x && dx * dx > m;
+    });
+    const auto last = std::partition_point(first, rule.by_x.end(), [&](int i) {
+        const float dx = x(i) - reach.b.x;
+        return !(x(i) > reach.b.x && dx * dx > m);
+    });
+    window.assign(first, last);
+    std::sort(window.begin(), window.end());
+    return window;
 }
 
 // Appends a record of the hit the statics describe (in the sweep's space) against hit.
@@ -112,7 +164,7 @@ const MeshCollider* TreeOf(const Destination& dest, const CollisionInfo& info) {
 }
 
 // Returns whether s was moved.
-bool CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Destination>& dests) {
+bool CollideSource(Entity& s, const CollisionPair& pair, const RuleDestinations& rule) {
     s.no_collisions = 0;
     s.collision.clear();
     if (s.Hidden()) return false;
@@ -127,23 +179,28 @@ bool CollideSource(Entity& s, const CollisionPair& pair, const std::vector<Desti
         Collision collision;
         const Destination* hit = nullptr;
         const Box reach = SweepReach(info->sweep, info->radius);
-        for (const Destination& dest : dests) {
+        const auto test = [&](const Destination& dest) {
             Entity* d = dest.ent;
-            if (d == &s) continue;
+            if (d == &s) return;
             // Far destinations end here, on their origin alone.
             if (cull &&
                 SquaredDistance(Vector(dest.x, dest.y * info->y_squash, -dest.z), reach) > dest.reach2)
-                continue;
-            if (d->Hidden()) continue;
+                return;
+            if (d->Hidden()) return;
             const MeshCollider* tree = nullptr;
             if (method == 2) {
                 tree = TreeOf(dest, *info);
-                if (!tree) continue;
+                if (!tree) return;
             } else {
                 SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
                                         d->box_y + d->box_h, d->box_z + d->box_d);
             }
             if (Collide(*info, collision, DestinationTransform(TestedMatrix(*d)), tree, method)) hit = &dest;
+        };
+        if (cull && rule.windowed) {
+            for (const int i : Window(rule, reach)) test(rule.places[size_t(i)]);
+        } else {
+            for (const Destination& dest : rule.places) test(dest);
         }
         if (!hit) break;
         // Collide left this hit's contact point in the statics: record it before the response moves on.
@@ -217,12 +274,14 @@ void UpdateCollisions() {
 void CollideAll() {
     ForEachLiveRule(
         [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
-            std::vector<Destination>& places = Destinations(dests, pair.col_method);
+            RuleDestinations& rule = Destinations(dests, pair.col_method);
             // A source moves its own subtree; it is a destination itself when the rule's types agree.
             const bool same_type = pair.src_type == pair.des_type;
-            for (Entity* s : sources)
-                if (CollideSource(*s, pair, places) && (same_type || s->CountChildren() > 0))
-                    for (Destination& dest : places) Place(dest);
+            for (Entity* s : sources) {
+                if (!CollideSource(*s, pair, rule) || !(same_type || s->CountChildren() > 0)) continue;
+                for (Destination& dest : rule.places) Place(dest);
+                SortByX(rule);
+            }
         });
 }
 

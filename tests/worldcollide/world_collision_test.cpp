@@ -477,7 +477,8 @@ TEST_F(WorldCollision, DroppingFarDestinationsChangesNoMove) {
     std::mt19937 rng(21);
     std::uniform_real_distribution<float> u(-1, 1), pos(0.2f, 1);
     int hits = 0;
-    for (int scene = 0; scene < 40; ++scene) {
+    // The last scenes leave every box unskewed, where boxes too are judged far by their reach.
+    for (int scene = 0; scene < 60; ++scene) {
         const int method = scene % 2 ? 3 : 1;
         SCOPED_TRACE(testing::Message() << "scene " << scene << ", method " << method);
         Reset();
@@ -494,7 +495,7 @@ TEST_F(WorldCollision, DroppingFarDestinationsChangesNoMove) {
                              lo + Vector(2 * pos(rng), 2 * pos(rng), 2 * pos(rng)));
             d->EntityRadius(2 * pos(rng));
             d->RotateEntity(180 * u(rng), 180 * u(rng), 180 * u(rng));
-            if (i % 2 == 0) d->EntityParent(skew, 0);
+            if (i % 2 == 0 && scene < 40) d->EntityParent(skew, 0);
             Rendered(d);
             dests.push_back(d);
         }
