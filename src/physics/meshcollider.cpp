@@ -174,6 +174,20 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
 
 namespace {
 
+// One axis of SegmentReaches: narrows [first, last] to where the segment is inside the slab.
+inline void Slab(float a, float b, float o, float d, float inv_d, float grow, float& first, float& last,
+                 bool& inside) {
+    const float lo = a - grow, hi = b + grow;
+    if (d == 0) {
+        inside &= !(o < lo || o > hi);
+        return;
+    }
+    const float s0 = (lo - o) * inv_d, s1 = (hi - o) * inv_d;
+    const float near = s0 > s1 ? s1 : s0, far = s0 > s1 ? s0 : s1;
+    first = near > first ? near : first;
+    last = far < last ? far : last;
+}
+
 // Whether the segment o + s d, 0 <= s <= last, comes within grow of the box (by axes, so a
 // little more than the rounded box). Anything not finite is never culled here. The slabs only
 // narrow [first, last], so testing it once after all three axes decides as testing it after
@@ -182,17 +196,9 @@ inline bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, con
                            float last) {
     float first = 0;
     bool inside = true;
-    for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z}) {
-        const float lo = box.a.*axis - grow, hi = box.b.*axis + grow, p = o.*axis;
-        if (d.*axis == 0) {
-            inside &= !(p < lo || p > hi);
-            continue;
-        }
-        const float s0 = (lo - p) * inv_d.*axis, s1 = (hi - p) * inv_d.*axis;
-        const float near = s0 > s1 ? s1 : s0, far = s0 > s1 ? s0 : s1;
-        first = near > first ? near : first;
-        last = far < last ? far : last;
-    }
+    Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, first, last, inside);
+    Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, first, last, inside);
+    Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, first, last, inside);
     return inside & !(first > last);
 }
 
@@ -209,7 +215,7 @@ bool MeshCollider::CollideNode(int index, const Box& query, const LocalSweep& lo
         // A hit later than the best so far would not be kept, so the segment ends there. (Past a
         // hit recorded before the sweep's start, the whole sweep stays.)
         const float last = collision.time >= 0 ? collision.time : 1;
-        if (Overlap(node.box, query) &
+        if (Overlap(node.box, query) &&
             SegmentReaches(node.box, local.o, local.d, local.inv_d, local.grow, last)) {
             if (node.right >= 0) {
                 assert(n_pending < 64);
