@@ -1,10 +1,8 @@
 // World collision benchmark: the cost per moving sphere of UpdateWorld's collision update, for 10,
 // 100 and 1,000 spheres sliding over a level of a 64x64-cell floor mesh and 50 boxes.
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -16,23 +14,7 @@
 #include "core/pivot.h"
 #include "core/surface.h"
 #include "physics/collisionupdate.h"
-
-// Every heap allocation in this program is counted, so that the update's can be shown per sphere.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that the new above is malloc and warns about the matching free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/count_allocations.h"
 
 namespace {
 
@@ -119,7 +101,7 @@ void BM_UpdateWorldPerSphere(benchmark::State& state) {
     }
     double seconds = 0;
     long frames = 0, records = 0;
-    const long allocations_before = allocations.load();
+    const long allocations_before = lumo::bench::Allocations();
     for (auto _ : state) {
         MoveSpheres(level);
         const auto t0 = std::chrono::steady_clock::now();
@@ -134,7 +116,7 @@ void BM_UpdateWorldPerSphere(benchmark::State& state) {
     state.counters["us_per_sphere"] = seconds * 1e6 / (double(frames) * n);
     state.counters["records_per_sphere"] = double(records) / (double(frames) * n);
     state.counters["allocs_per_sphere"] =
-        double(allocations.load() - allocations_before) / (double(frames) * n);
+        double(lumo::bench::Allocations() - allocations_before) / (double(frames) * n);
     Global::ClearWorld(1, 0, 0);
 }
 BENCHMARK(BM_UpdateWorldPerSphere)
