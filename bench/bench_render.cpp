@@ -77,13 +77,13 @@ void Frame() {
     glFinish();
 }
 
-void RenderCubes(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    if (!EnsureDisplay(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)))) {
+// Frames of `count` cubes in a width x height window; `culled` puts every cube behind the camera.
+void MeasureFrames(benchmark::State& state, int count, int width, int height, bool culled) {
+    if (!EnsureDisplay(width, height)) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    BuildScene(count, false);
+    BuildScene(count, culled);
     for (int i = 0; i < kWarmUpFrames; ++i) Frame();
     const long before = lumo::bench::Allocations();
     for (auto _ : state) Frame();
@@ -94,22 +94,14 @@ void RenderCubes(benchmark::State& state) {
         benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void RenderCubes(benchmark::State& state) {
+    MeasureFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                  static_cast<int>(state.range(2)), false);
+}
+
 // The walk, the frustum test and the list upkeep alone: every cube is behind the camera.
 void TraverseCulled(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    if (!EnsureDisplay(64, 64)) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    BuildScene(count, true);
-    for (int i = 0; i < kWarmUpFrames; ++i) Frame();
-    const long before = lumo::bench::Allocations();
-    for (auto _ : state) Frame();
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["drawn"] = static_cast<double>(Camera::render_list.size());
-    state.counters["allocs_per_frame"] = static_cast<double>(lumo::bench::Allocations() - before) / frames;
-    state.counters["per_cube"] =
-        benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    MeasureFrames(state, static_cast<int>(state.range(0)), 64, 64, true);
 }
 
 // The floor set by the GL driver: the same cubes with only the calls a draw cannot do without
