@@ -140,38 +140,25 @@ void BareDraws(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Blocks of kBlockFrames frames, five of them, reported as median and fastest block.
+void FrameBlocks(benchmark::internal::Benchmark* b) {
+    b->Iterations(kBlockFrames)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Fastest)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 BENCHMARK(RenderCubes)
     ->ArgNames({"cubes", "w", "h"})
     ->Args({100, 64, 64})
     ->Args({1000, 64, 64})
     ->Args({10000, 64, 64})
     ->Args({1000, 800, 600})
-    ->Iterations(kBlockFrames)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-BENCHMARK(BareDraws)
-    ->ArgNames({"cubes"})
-    ->Arg(1000)
-    ->Iterations(kBlockFrames)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-BENCHMARK(TraverseCulled)
-    ->ArgNames({"cubes"})
-    ->Arg(10000)
-    ->Iterations(kBlockFrames)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(FrameBlocks);
+BENCHMARK(BareDraws)->ArgNames({"cubes"})->Arg(1000)->Apply(FrameBlocks);
+BENCHMARK(TraverseCulled)->ArgNames({"cubes"})->Arg(10000)->Apply(FrameBlocks);
 
 } // namespace
 
