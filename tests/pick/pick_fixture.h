@@ -12,6 +12,7 @@
 #include "core/pivot.h"
 #include "core/vector.h"
 #include "physics/pick.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 namespace lumo::test {
@@ -69,10 +70,7 @@ struct PickScene {
 class PickTest : public ::testing::Test, public PickScene {
   protected:
     void SetUp() override { ResetPicking(); }
-    void TearDown() override {
-        ResetPicking();
-        Global::hooks.entity_freed = nullptr;
-    }
+    void TearDown() override { ResetPicking(); }
 };
 
 // The engine drawing into the shared window, for picks at pixels it drew.
@@ -81,12 +79,7 @@ class CameraPickTest : public GLTest, public PickScene {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static const bool ready = [] {
-            glewInit(); // the entry points load under Xvfb even when the result is not GLEW_OK
-            Global::Graphics3D();
-            return true;
-        }();
-        ASSERT_TRUE(ready);
+        ASSERT_TRUE(EngineGLReady());
         ResetPicking();
         Global::width = Width();
         Global::height = Height();
@@ -96,7 +89,6 @@ class CameraPickTest : public GLTest, public PickScene {
     void TearDown() override {
         GLTest::TearDown();
         ResetPicking();
-        Global::hooks.entity_freed = nullptr;
     }
 
     // Window coordinates (origin bottom left) of the centre of the pixel at column x, row y from the top.

@@ -10,6 +10,7 @@
 #include "core/light.h"
 #include "core/mesh.h"
 #include "core/surface.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 namespace lumo::test {
@@ -19,12 +20,7 @@ class RenderTest : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static const bool ready = [] {
-            glewInit(); // the entry points load under Xvfb even when the result is not GLEW_OK
-            Global::Graphics3D();
-            return true;
-        }();
-        ASSERT_TRUE(ready);
+        ASSERT_TRUE(EngineGLReady());
         ASSERT_NE(glBindBuffer, nullptr);
         // The fixture's clear switched scissoring off; the engine keeps it on.
         glEnable(GL_SCISSOR_TEST);

@@ -12,6 +12,7 @@
 
 #include "core/texture.h"
 #include "sprite_fixture.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 namespace lumo::test {
@@ -34,12 +35,7 @@ class SpriteRender : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static const bool ready = [] {
-            glewInit(); // the entry points load under Xvfb even when the result is not GLEW_OK
-            Global::Graphics3D();
-            return true;
-        }();
-        ASSERT_TRUE(ready);
+        ASSERT_TRUE(EngineGLReady());
         // Textures keep the flags they are made with (no mipmaps: nearest filtering).
         Texture::ClearTextureFilters();
         glEnable(GL_SCISSOR_TEST);
