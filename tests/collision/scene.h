@@ -13,14 +13,9 @@
 #include "physics/collisioninfo.h"
 #include "physics/meshcollider.h"
 #include "physics/meshinfo.h"
+#include "support/expect_vector.h"
 
 namespace lumo::test {
-
-inline void ExpectNear(const Vector& got, const Vector& want, float tol, const char* what = "") {
-    EXPECT_NEAR(got.x, want.x, tol) << what;
-    EXPECT_NEAR(got.y, want.y, tol) << what;
-    EXPECT_NEAR(got.z, want.z, tol) << what;
-}
 
 // Appends a triangle whose front faces along (b - a) x (c - a).
 inline void AddTriangle(MeshInfo& info, const Vector& a, const Vector& b, const Vector& c, int surface = 1) {

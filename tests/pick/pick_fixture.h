@@ -13,15 +13,10 @@
 #include "core/vector.h"
 #include "physics/pick.h"
 #include "support/engine_gl.h"
+#include "support/expect_vector.h"
 #include "support/gl_test.h"
 
 namespace lumo::test {
-
-inline void ExpectNear(const Vector& got, const Vector& want, float tol, const char* what = "") {
-    EXPECT_NEAR(got.x, want.x, tol) << what;
-    EXPECT_NEAR(got.y, want.y, tol) << what;
-    EXPECT_NEAR(got.z, want.z, tol) << what;
-}
 
 inline Vector PickedPoint() { return Vector(Pick::PickedX(), Pick::PickedY(), Pick::PickedZ()); }
 inline Vector PickedNormal() { return Vector(Pick::PickedNX(), Pick::PickedNY(), Pick::PickedNZ()); }

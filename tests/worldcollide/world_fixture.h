@@ -11,14 +11,9 @@
 #include "core/vector.h"
 #include "physics/collisionpair.h"
 #include "physics/collisionupdate.h"
+#include "support/expect_vector.h"
 
 namespace lumo::test {
-
-inline void ExpectNear(const Vector& got, const Vector& want, float tol, const char* what = "") {
-    EXPECT_NEAR(got.x, want.x, tol) << what;
-    EXPECT_NEAR(got.y, want.y, tol) << what;
-    EXPECT_NEAR(got.z, want.z, tol) << what;
-}
 
 class WorldCollideTest : public ::testing::Test {
   protected:
