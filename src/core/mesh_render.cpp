@@ -353,6 +353,19 @@ void ApplyMaterial(const Material& m, bool colour_tracked) {
     }
 }
 
+// The matrix a mesh is drawn with. A plain mesh is never a sprite; only other kinds pay for the
+// question.
+const Matrix& DrawMatrix(const Mesh& mesh) {
+    const bool sprite = typeid(mesh) != typeid(Mesh) && Camera::hooks.uses_sprite_matrix &&
+                        Camera::hooks.uses_sprite_matrix(&mesh);
+    return sprite ? mesh.mat_sp : mesh.mat;
+}
+
+// The animation surface beside surface k, while the mesh is animated.
+Surface* AnimSurface(const Mesh& mesh, size_t k) {
+    return (mesh.anim != 0 && k < mesh.anim_surf_list.size()) ? mesh.anim_surf_list[k] : nullptr;
+}
+
 } // namespace
 
 void BeginMeshPass(const float* view) {
@@ -399,16 +412,12 @@ void RenderMesh(Mesh& mesh) {
         glEnable(GL_DEPTH_TEST);
     }
 
-    // A plain mesh is never a sprite; only other kinds pay for the question.
-    const bool sprite = typeid(mesh) != typeid(Mesh) && Camera::hooks.uses_sprite_matrix &&
-                        Camera::hooks.uses_sprite_matrix(&mesh);
-    const Matrix& draw_mat = sprite ? mesh.mat_sp : mesh.mat;
+    const Matrix& draw_mat = DrawMatrix(mesh);
 
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
         Surface* surf = mesh.surf_list[k];
         if (!surf) continue;
-        Surface* anim_surf =
-            (mesh.anim != 0 && k < mesh.anim_surf_list.size()) ? mesh.anim_surf_list[k] : nullptr;
+        Surface* anim_surf = AnimSurface(mesh, k);
 
         const bool use_buffers =
             buffers_loaded && surf->vbo_enabled == 1 && surf->no_tris >= Global::vbo_min_tris;
@@ -506,14 +515,11 @@ void UpdateMeshShadow(Mesh& mesh) {
     const bool buffers_loaded = glBindBuffer != nullptr;
     const Material plain{1, 1, 1, 1, 0, 0, 2, 0, {}}; // positions, normals and colours are read
     unsigned last_index = 0;
-    const bool sprite = typeid(mesh) != typeid(Mesh) && Camera::hooks.uses_sprite_matrix &&
-                        Camera::hooks.uses_sprite_matrix(&mesh);
-    const Matrix& draw_mat = sprite ? mesh.mat_sp : mesh.mat;
+    const Matrix& draw_mat = DrawMatrix(mesh);
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
         Surface* surf = mesh.surf_list[k];
         if (!surf) continue;
-        Surface* anim_surf =
-            (mesh.anim != 0 && k < mesh.anim_surf_list.size()) ? mesh.anim_surf_list[k] : nullptr;
+        Surface* anim_surf = AnimSurface(mesh, k);
         const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
         if (!ArraysCover(surf, pos_surf, plain, last_index)) continue;
         if (buffers_loaded) {
