@@ -75,49 +75,7 @@ void AppendSurface(Surface& dst, const Surface& src) {
     dst.reset_vbo = -1;
 }
 
-// A surface made for a copy: the drawing arrays and counts of src, a copy of its brush.
-Surface* CopyDrawSurface(const Surface& src) {
-    Surface* s = new Surface();
-    s->no_verts = src.no_verts;
-    s->no_tris = src.no_tris;
-    s->vert_coords = src.vert_coords;
-    s->vert_norm = src.vert_norm;
-    s->vert_tex_coords0 = src.vert_tex_coords0;
-    s->vert_tex_coords1 = src.vert_tex_coords1;
-    s->vert_col = src.vert_col;
-    s->tris = src.tris;
-    s->vert_array_size = src.vert_array_size;
-    s->tri_array_size = src.tri_array_size;
-    s->vmin = src.vmin;
-    s->vmax = src.vmax;
-    s->vbo_enabled = src.vbo_enabled;
-    s->ShaderMat = src.ShaderMat;
-    *s->brush = *src.brush;
-    return s;
-}
-
-// An animation surface for a copy: positions, bone numbers and weights.
-Surface* CopyAnimSurface(const Surface& src) {
-    Surface* s = new Surface();
-    s->no_verts = src.no_verts;
-    s->vert_coords = src.vert_coords;
-    s->vert_bone1_no = src.vert_bone1_no;
-    s->vert_bone2_no = src.vert_bone2_no;
-    s->vert_bone3_no = src.vert_bone3_no;
-    s->vert_bone4_no = src.vert_bone4_no;
-    s->vert_weight1 = src.vert_weight1;
-    s->vert_weight2 = src.vert_weight2;
-    s->vert_weight3 = src.vert_weight3;
-    s->vert_weight4 = src.vert_weight4;
-    s->vert_array_size = src.vert_array_size;
-    s->tri_array_size = src.tri_array_size;
-    s->vmin = src.vmin;
-    s->vmax = src.vmax;
-    s->vbo_enabled = src.vbo_enabled;
-    return s;
-}
-
-// A baked frame of an animation surface: its posed positions only.
+// A baked frame of an animation surface: its posed positions only. The other copies start here.
 Surface* BakeAnimSurface(const Surface& src) {
     Surface* s = new Surface();
     s->no_verts = src.no_verts;
@@ -128,6 +86,62 @@ Surface* BakeAnimSurface(const Surface& src) {
     s->vmax = src.vmax;
     s->vbo_enabled = src.vbo_enabled;
     return s;
+}
+
+// A surface made for a copy: the drawing arrays and counts of src, a copy of its brush.
+Surface* CopyDrawSurface(const Surface& src) {
+    Surface* s = BakeAnimSurface(src);
+    s->no_tris = src.no_tris;
+    s->vert_norm = src.vert_norm;
+    s->vert_tex_coords0 = src.vert_tex_coords0;
+    s->vert_tex_coords1 = src.vert_tex_coords1;
+    s->vert_col = src.vert_col;
+    s->tris = src.tris;
+    s->ShaderMat = src.ShaderMat;
+    *s->brush = *src.brush;
+    return s;
+}
+
+// An animation surface for a copy: positions, bone numbers and weights.
+Surface* CopyAnimSurface(const Surface& src) {
+    Surface* s = BakeAnimSurface(src);
+    s->vert_bone1_no = src.vert_bone1_no;
+    s->vert_bone2_no = src.vert_bone2_no;
+    s->vert_bone3_no = src.vert_bone3_no;
+    s->vert_bone4_no = src.vert_bone4_no;
+    s->vert_weight1 = src.vert_weight1;
+    s->vert_weight2 = src.vert_weight2;
+    s->vert_weight3 = src.vert_weight3;
+    s->vert_weight4 = src.vert_weight4;
+    return s;
+}
+
+// The material and the animation state a copy or a repeat takes from its original.
+void CopyAnimState(Mesh& to, const Mesh& from) {
+    to.brush = from.brush;
+    to.anim = from.anim;
+    to.anim_render = from.anim_render;
+    to.anim_mode = from.anim_mode;
+    to.anim_time = from.anim_time;
+    to.anim_speed = from.anim_speed;
+    to.anim_seq = from.anim_seq;
+    to.anim_trans = from.anim_trans;
+    to.anim_dir = from.anim_dir;
+    to.anim_seqs_first = from.anim_seqs_first;
+    to.anim_seqs_last = from.anim_seqs_last;
+    to.no_seqs = from.no_seqs;
+    to.anim_update = from.anim_update;
+}
+
+// Widens lo and hi to take in every vertex of s.
+void GrowBounds(const Surface& s, float lo[3], float hi[3]) {
+    for (int v = 0; v < s.no_verts; ++v) {
+        const float p[3] = {s.VertexX(v), s.VertexY(v), s.VertexZ(v)};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    }
 }
 
 bool BrushIsBlended(const Brush& b) {
@@ -540,19 +554,7 @@ Entity* Mesh::CopyEntity(Entity* parent) {
     copy->CopyEntityBase(this, parent);
     // The entity part of a mesh copy also carries the material and the animation state; the copy
     // joins animate_list only through its own Animate.
-    copy->brush = brush;
-    copy->anim = anim;
-    copy->anim_render = anim_render;
-    copy->anim_mode = anim_mode;
-    copy->anim_time = anim_time;
-    copy->anim_speed = anim_speed;
-    copy->anim_seq = anim_seq;
-    copy->anim_trans = anim_trans;
-    copy->anim_dir = anim_dir;
-    copy->anim_seqs_first = anim_seqs_first;
-    copy->anim_seqs_last = anim_seqs_last;
-    copy->no_seqs = no_seqs;
-    copy->anim_update = anim_update;
+    CopyAnimState(*copy, *this);
     copy->no_surfs = no_surfs;
     for (const Surface* s : surf_list) copy->surf_list.push_back(CopyDrawSurface(*s));
     // Baked frames are copied once each, and the frame on show points at the copy of that frame:
@@ -582,19 +584,7 @@ Mesh* Mesh::RepeatMesh(Entity* parent) {
     rep->name = name;
     rep->class_name = class_name;
     rep->order = order;
-    rep->brush = brush;
-    rep->anim = anim;
-    rep->anim_render = anim_render;
-    rep->anim_mode = anim_mode;
-    rep->anim_time = anim_time;
-    rep->anim_speed = anim_speed;
-    rep->anim_seq = anim_seq;
-    rep->anim_trans = anim_trans;
-    rep->anim_dir = anim_dir;
-    rep->anim_seqs_first = anim_seqs_first;
-    rep->anim_seqs_last = anim_seqs_last;
-    rep->no_seqs = no_seqs;
-    rep->anim_update = anim_update;
+    CopyAnimState(*rep, *this);
     // The flag means "in animate_list": list the repeat too, or the world update would skip it and
     // a later Animate could never add it.
     if (anim_list == 1) {
@@ -777,16 +767,7 @@ void Mesh::FitMesh(float x, float y, float z, float width, float height, float d
 
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
     const int count = CountedSurfaces();
-    for (int i = 0; i < count; ++i) {
-        Surface* s = surf_list[size_t(i)];
-        for (int v = 0; v < s->no_verts; ++v) {
-            const float p[3] = {s->VertexX(v), s->VertexY(v), s->VertexZ(v)};
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], p[k]);
-                hi[k] = std::max(hi[k], p[k]);
-            }
-        }
-    }
+    for (int i = 0; i < count; ++i) GrowBounds(*surf_list[size_t(i)], lo, hi);
     const float origin[3] = {x, y, z}, size[3] = {width, height, depth};
     for (int i = 0; i < count; ++i) {
         Surface* s = surf_list[size_t(i)];
@@ -898,15 +879,7 @@ void Mesh::GetBounds() {
     if (reset_bounds != 1) return;
     reset_bounds = 0;
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-    for (const Surface* s : surf_list) {
-        for (int v = 0; v < s->no_verts; ++v) {
-            const float p[3] = {s->VertexX(v), s->VertexY(v), s->VertexZ(v)};
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], p[k]);
-                hi[k] = std::max(hi[k], p[k]);
-            }
-        }
-    }
+    for (const Surface* s : surf_list) GrowBounds(*s, lo, hi);
     min_x = lo[0];
     min_y = lo[1];
     min_z = lo[2];
