@@ -100,6 +100,17 @@ void Action::EndActionsOf(std::vector<Action*>& list, const Entity* gone) {
     }
 }
 
+bool Action::StepTowards(float& x, float& y, float& z, float gx, float gy, float gz) const {
+    const float dx = gx - x, dy = gy - y, dz = gz - z;
+    const float m = std::fabs(dx) + std::fabs(dy) + std::fabs(dz);
+    if (Reached(m)) return false;
+    const float f = rate / m;
+    x += dx * f;
+    y += dy * f;
+    z += dz * f;
+    return true;
+}
+
 void Action::Step() {
     if (!ent) return;
     switch (act) {
@@ -144,26 +155,21 @@ void Action::Step() {
         return;
     }
     case ACT_TURNTO: {
-        const float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
-        const float dp = a - p, dy = b - y, dr = c - r;
-        const float m = std::fabs(dp) + std::fabs(dy) + std::fabs(dr);
-        if (Reached(m)) {
+        float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
+        if (!StepTowards(p, y, r, a, b, c)) {
             act = ACT_COMPLETED;
             return;
         }
-        const float f = rate / m;
-        ent->RotateEntity(p + dp * f, y + dy * f, r + dr * f, 1);
+        ent->RotateEntity(p, y, r, 1);
         return;
     }
     case ACT_SCALETO: {
-        const float dx = a - ent->sx, dy = b - ent->sy, dz = c - ent->sz;
-        const float m = std::fabs(dx) + std::fabs(dy) + std::fabs(dz);
-        if (Reached(m)) {
+        float x = ent->sx, y = ent->sy, z = ent->sz;
+        if (!StepTowards(x, y, z, a, b, c)) {
             act = ACT_COMPLETED;
             return;
         }
-        const float f = rate / m;
-        ent->ScaleEntity(ent->sx + dx * f, ent->sy + dy * f, ent->sz + dz * f, 0);
+        ent->ScaleEntity(x, y, z, 0);
         return;
     }
     case ACT_FADETO: {
@@ -176,15 +182,12 @@ void Action::Step() {
         return;
     }
     case ACT_TINTTO: {
-        const float r = ent->brush.red * 255, g = ent->brush.green * 255, bl = ent->brush.blue * 255;
-        const float dr = a - r, dg = b - g, db = c - bl;
-        const float m = std::fabs(dr) + std::fabs(dg) + std::fabs(db);
-        if (Reached(m)) {
+        float r = ent->brush.red * 255, g = ent->brush.green * 255, bl = ent->brush.blue * 255;
+        if (!StepTowards(r, g, bl, a, b, c)) {
             act = ACT_COMPLETED;
             return;
         }
-        const float f = rate / m;
-        ent->EntityColor(r + dr * f, g + dg * f, bl + db * f, 0);
+        ent->EntityColor(r, g, bl, 0);
         return;
     }
     case ACT_TRACK_BY_POINT: {
@@ -197,14 +200,9 @@ void Action::Step() {
             const float f = rate / d;
             ent->TranslateEntity(vx * f, vy * f, vz * f, 1);
         }
-        const float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
-        const float dp = target->mat.GetPitch() - p, dy = target->mat.GetYaw() - y,
-                    dr = target->mat.GetRoll() - r;
-        const float m = std::fabs(dp) + std::fabs(dy) + std::fabs(dr);
-        if (!Reached(m)) {
-            const float f = rate / m;
-            ent->RotateEntity(p + dp * f, y + dy * f, r + dr * f, 1);
-        }
+        float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
+        if (StepTowards(p, y, r, target->mat.GetPitch(), target->mat.GetYaw(), target->mat.GetRoll()))
+            ent->RotateEntity(p, y, r, 1);
         return;
     }
     case ACT_TRACK_BY_DISTANCE: {

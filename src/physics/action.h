@@ -72,6 +72,9 @@ class Action {
     void Step();
     // The finishing test: the goal lies within one step, or has been reached exactly.
     bool Reached(float remainder) const { return rate > remainder || remainder == 0; }
+    // One step of rate from (x, y, z) towards the goal, shared out in proportion to each part's
+    // distance; false, leaving them as they are, once the goal lies within the step.
+    bool StepTowards(float& x, float& y, float& z, float gx, float gy, float gz) const;
     bool WaitsBehind(const Action* other) const;
     static void EndActionsOf(std::vector<Action*>& list, const Entity* gone);
 };
