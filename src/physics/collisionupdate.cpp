@@ -153,14 +153,13 @@ void MoveTo(Entity& s, const Vector& p) {
     s.PositionEntity(p.x, p.y, p.z, 1);
 }
 
-// DestinationTree for a destination whose kind is already known.
-const MeshCollider* TreeOf(const Destination& dest, const CollisionInfo& info) {
+// DestinationTree for an entity whose cast to a mesh (null if it is none) is already known.
+const MeshCollider* TreeOf(Entity* ent, Mesh* mesh, const CollisionInfo& info) {
     const MeshCollider* tree = nullptr;
-    if (collision_tree_hooks.terrain_tree && collision_tree_hooks.terrain_tree(dest.ent, info, tree))
-        return tree;
-    if (!dest.mesh) return nullptr;
-    dest.mesh->TreeCheck();
-    return dest.mesh->c_col_tree;
+    if (collision_tree_hooks.terrain_tree && collision_tree_hooks.terrain_tree(ent, info, tree)) return tree;
+    if (!mesh) return nullptr;
+    mesh->TreeCheck();
+    return mesh->c_col_tree;
 }
 
 // Returns whether s was moved.
@@ -189,7 +188,7 @@ bool CollideSource(Entity& s, const CollisionPair& pair, const RuleDestinations&
             if (d->Hidden()) return;
             const MeshCollider* tree = nullptr;
             if (method == 2) {
-                tree = TreeOf(dest, *info);
+                tree = TreeOf(dest.ent, dest.mesh, *info);
                 if (!tree) return;
             } else {
                 SetCollisionDestination(*info, d->radius_x, d->box_x, d->box_y, d->box_z, d->box_x + d->box_w,
@@ -321,13 +320,7 @@ Transform DestinationTransform(const Matrix& mat) {
 }
 
 const MeshCollider* DestinationTree(Entity* ent, const CollisionInfo& info) {
-    const MeshCollider* tree = nullptr;
-    if (collision_tree_hooks.terrain_tree && collision_tree_hooks.terrain_tree(ent, info, tree)) return tree;
-    if (Mesh* mesh = dynamic_cast<Mesh*>(ent)) {
-        mesh->TreeCheck();
-        return mesh->c_col_tree;
-    }
-    return nullptr;
+    return TreeOf(ent, dynamic_cast<Mesh*>(ent), info);
 }
 
 Box SweepReach(const Line& sweep, float r) {
