@@ -48,35 +48,21 @@ bool FileStream::ReadBytes(void* dst, std::size_t n) {
     return false;
 }
 
-int FileStream::ReadByte() {
-    uint8_t v;
+template <class T> T FileStream::ReadValue() {
+    T v;
     ReadBytes(&v, sizeof v);
     return v;
 }
 
-int FileStream::ReadShort() {
-    uint16_t v;
-    ReadBytes(&v, sizeof v);
-    return v;
-}
+int FileStream::ReadByte() { return ReadValue<uint8_t>(); }
 
-int32_t FileStream::ReadInt() {
-    int32_t v;
-    ReadBytes(&v, sizeof v);
-    return v;
-}
+int FileStream::ReadShort() { return ReadValue<uint16_t>(); }
 
-int64_t FileStream::ReadLong() {
-    int64_t v;
-    ReadBytes(&v, sizeof v);
-    return v;
-}
+int32_t FileStream::ReadInt() { return ReadValue<int32_t>(); }
 
-float FileStream::ReadFloat() {
-    float v;
-    ReadBytes(&v, sizeof v);
-    return v;
-}
+int64_t FileStream::ReadLong() { return ReadValue<int64_t>(); }
+
+float FileStream::ReadFloat() { return ReadValue<float>(); }
 
 long FileStream::BytesLeft() {
     long pos = std::ftell(file);
@@ -108,21 +94,17 @@ std::string FileStream::ReadLine() {
     return line;
 }
 
-void FileStream::WriteByte(int b) {
-    uint8_t v = static_cast<uint8_t>(b);
-    std::fwrite(&v, sizeof v, 1, file);
-}
+template <class T> void FileStream::WriteValue(T v) { std::fwrite(&v, sizeof v, 1, file); }
 
-void FileStream::WriteShort(int s) {
-    uint16_t v = static_cast<uint16_t>(s);
-    std::fwrite(&v, sizeof v, 1, file);
-}
+void FileStream::WriteByte(int b) { WriteValue(static_cast<uint8_t>(b)); }
 
-void FileStream::WriteInt(int32_t i) { std::fwrite(&i, sizeof i, 1, file); }
+void FileStream::WriteShort(int s) { WriteValue(static_cast<uint16_t>(s)); }
 
-void FileStream::WriteLong(int64_t l) { std::fwrite(&l, sizeof l, 1, file); }
+void FileStream::WriteInt(int32_t i) { WriteValue(i); }
 
-void FileStream::WriteFloat(float f) { std::fwrite(&f, sizeof f, 1, file); }
+void FileStream::WriteLong(int64_t l) { WriteValue(l); }
+
+void FileStream::WriteFloat(float f) { WriteValue(f); }
 
 void FileStream::WriteString(const std::string& s) { std::fwrite(s.data(), 1, s.size(), file); }
 

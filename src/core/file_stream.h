@@ -41,6 +41,8 @@ class FileStream {
 
   private:
     bool ReadBytes(void* dst, std::size_t n);
+    template <class T> T ReadValue();
+    template <class T> void WriteValue(T v);
     long BytesLeft();
 };
 
