@@ -5,38 +5,28 @@ namespace lumo {
 
 namespace {
 
-// Identity at start-up with no run-time initialiser, so callers during static initialisation
-// of other units already see it. The counter is unsigned so that it wraps instead of overflowing.
-constinit MMatrix ring[64];
-constinit unsigned ring_counter = 0;
-
-// Results are built in a local and stored last: an operand may be the very record reused.
-MMatrix& Store(const MMatrix& value) {
-    MMatrix& r = MMatrix::NextPooled();
-    r = value;
-    return r;
-}
+constinit ResultRing<MMatrix> ring;
 
 } // namespace
 
-MMatrix& MMatrix::NextPooled() { return ring[ring_counter++ & 63u]; }
+MMatrix& MMatrix::NextPooled() { return ring.Next(); }
 
 MMatrix& MMatrix::operator*(const MMatrix& other) const {
-    return Store(MMatrix(*this * other.i, *this * other.j, *this * other.k));
+    return ring.Store(MMatrix(*this * other.i, *this * other.j, *this * other.k));
 }
 
 MMatrix& MMatrix::Transposed() const {
-    return Store(MMatrix(Vector(i.x, j.x, k.x), Vector(i.y, j.y, k.y), Vector(i.z, j.z, k.z)));
+    return ring.Store(MMatrix(Vector(i.x, j.x, k.x), Vector(i.y, j.y, k.y), Vector(i.z, j.z, k.z)));
 }
 
 float MMatrix::Determinant() const { return i.Dot(j.Cross(k)); }
 
 MMatrix& MMatrix::Inverse() const {
     const float det = Determinant();
-    if (det == 0.0f) return Store(MMatrix(Vector(), Vector(), Vector()));
+    if (det == 0.0f) return ring.Store(MMatrix(Vector(), Vector(), Vector()));
     // The rows of the inverse are the cross products of pairs of columns.
     const Vector r0 = j.Cross(k) / det, r1 = k.Cross(i) / det, r2 = i.Cross(j) / det;
-    return Store(MMatrix(Vector(r0.x, r1.x, r2.x), Vector(r0.y, r1.y, r2.y), Vector(r0.z, r1.z, r2.z)));
+    return ring.Store(MMatrix(Vector(r0.x, r1.x, r2.x), Vector(r0.y, r1.y, r2.y), Vector(r0.z, r1.z, r2.z)));
 }
 
 } // namespace lumo

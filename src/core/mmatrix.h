@@ -5,6 +5,24 @@
 
 namespace lumo {
 
+// The 64 records that by-reference results of MMatrix and Transform are handed out from in turn.
+// Constant-initialised, so callers during static initialisation of other units see valid records;
+// the counter is unsigned so that it wraps instead of overflowing.
+template <class T> class ResultRing {
+  public:
+    T& Next() { return records[counter++ & 63u]; }
+    // Callers build the result in a local first: an operand may be the very record reused.
+    T& Store(const T& value) {
+        T& r = Next();
+        r = value;
+        return r;
+    }
+
+  private:
+    T records[64];
+    unsigned counter = 0;
+};
+
 // Results returned by reference live in a ring of 64 records: one stays valid until 64 more
 // ring results have been taken.
 class MMatrix {
