@@ -25,8 +25,6 @@ std::vector<Entity*>& ChildListOf(Entity* parent) {
 
 void ClearTranslation(Matrix& m) { m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0.0f; }
 
-float Length(const float (&v)[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Splits the rows of a 3x3 part into per-axis scales (keeping the signs of the given scales) and an
@@ -35,7 +33,7 @@ bool SplitScaleRotation(const Matrix& m, const float (&sign_of)[3], float (&scal
     float r[3][3];
     for (int i = 0; i < 3; ++i) {
         const float row[3] = {m.grid[i][0], m.grid[i][1], m.grid[i][2]};
-        const float len = Length(row);
+        const float len = Length3(row[0], row[1], row[2]);
         if (!(len > 1e-12f) || !std::isfinite(len)) return false;
         scale[i] = sign_of[i] < 0 ? -len : len;
         for (int c = 0; c < 3; ++c) r[i][c] = row[c] / scale[i];
@@ -46,7 +44,7 @@ bool SplitScaleRotation(const Matrix& m, const float (&sign_of)[3], float (&scal
             const float d = Dot(r[i], r[j]);
             for (int c = 0; c < 3; ++c) r[i][c] -= d * r[j][c];
         }
-        const float len = Length(r[i]);
+        const float len = Length3(r[i][0], r[i][1], r[i][2]);
         if (!(len > 1e-12f)) return false;
         for (int c = 0; c < 3; ++c) r[i][c] /= len;
     }
@@ -368,7 +366,7 @@ void Entity::MQ_GetMatrix(Matrix& out) const {
 
 void Entity::MQ_Update() {
     MQ_GetMatrix(mat);
-    for (Entity* child : child_list) child->MQ_Update();
+    UpdateChildren();
 }
 
 void Entity::UpdateChildren() {
