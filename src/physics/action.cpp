@@ -111,6 +111,15 @@ bool Action::StepTowards(float& x, float& y, float& z, float gx, float gy, float
     return true;
 }
 
+bool Action::MoveTowards(float x, float y, float z) {
+    const float vx = x - ent->EntityX(1), vy = y - ent->EntityY(1), vz = z - ent->EntityZ(1);
+    const float d = Length3(vx, vy, vz);
+    if (Reached(d)) return false;
+    const float f = rate / d;
+    ent->TranslateEntity(vx * f, vy * f, vz * f, 1);
+    return true;
+}
+
 void Action::Step() {
     if (!ent) return;
     switch (act) {
@@ -143,17 +152,9 @@ void Action::Step() {
     case ACT_VECTOR:
         ent->PositionEntity(ent->EntityX(1) + a, ent->EntityY(1) + b, ent->EntityZ(1) + c, 1);
         return;
-    case ACT_MOVETO: {
-        const float vx = a - ent->EntityX(1), vy = b - ent->EntityY(1), vz = c - ent->EntityZ(1);
-        const float d = Length3(vx, vy, vz);
-        if (Reached(d)) {
-            act = ACT_COMPLETED;
-            return;
-        }
-        const float f = rate / d;
-        ent->TranslateEntity(vx * f, vy * f, vz * f, 1);
+    case ACT_MOVETO:
+        if (!MoveTowards(a, b, c)) act = ACT_COMPLETED;
         return;
-    }
     case ACT_TURNTO: {
         float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
         if (!StepTowards(p, y, r, a, b, c)) {
@@ -194,12 +195,7 @@ void Action::Step() {
         if (!target) return;
         float tx = a, ty = b, tz = c;
         target->mat.TransformVec(tx, ty, tz, 1);
-        const float vx = tx - ent->EntityX(1), vy = ty - ent->EntityY(1), vz = tz - ent->EntityZ(1);
-        const float d = Length3(vx, vy, vz);
-        if (!Reached(d)) {
-            const float f = rate / d;
-            ent->TranslateEntity(vx * f, vy * f, vz * f, 1);
-        }
+        MoveTowards(tx, ty, tz);
         float p = ent->EntityPitch(1), y = ent->EntityYaw(1), r = ent->EntityRoll(1);
         if (StepTowards(p, y, r, target->mat.GetPitch(), target->mat.GetYaw(), target->mat.GetRoll()))
             ent->RotateEntity(p, y, r, 1);

@@ -75,6 +75,9 @@ class Action {
     // One step of rate from (x, y, z) towards the goal, shared out in proportion to each part's
     // distance; false, leaving them as they are, once the goal lies within the step.
     bool StepTowards(float& x, float& y, float& z, float gx, float gy, float gz) const;
+    // Moves ent one step of rate straight towards the world point (x, y, z); false, leaving it
+    // where it is, once the point lies within the step.
+    bool MoveTowards(float x, float y, float z);
     bool WaitsBehind(const Action* other) const;
     static void EndActionsOf(std::vector<Action*>& list, const Entity* gone);
 };
