@@ -103,15 +103,20 @@ int FirstKeyFrom(const AnimationKeys& k, int count, int first, int last, int bit
     return NextKey(k, count, first - 1, first, last, bit);
 }
 
-// Steps 3 to 5 of a pose: the bone's local transform, its pose in mesh space, its skinning matrix.
-void ApplyPose(Bone& bone, const Pos& p, const Rot& q) {
-    QuatToMat(q.w, q.x, q.y, q.z, bone.rotmat);
-    bone.px = p.x, bone.py = p.y, bone.pz = -p.z;
+// The bone's pose in mesh space from its rotmat and the key position p, then its skinning matrix.
+void PoseMatrices(Bone& bone, const Pos& p) {
     bone.mat2 = bone.rotmat;
     bone.mat2.SetTranslate(p.x, p.y, p.z);
     if (const Bone* up = dynamic_cast<const Bone*>(bone.parent)) bone.mat2.Multiply2(up->mat2);
     bone.tform_mat = bone.inv_mat;
     bone.tform_mat.Multiply2(bone.mat2);
+}
+
+// Steps 3 to 5 of a pose: the bone's local transform, its pose in mesh space, its skinning matrix.
+void ApplyPose(Bone& bone, const Pos& p, const Rot& q) {
+    QuatToMat(q.w, q.x, q.y, q.z, bone.rotmat);
+    bone.px = p.x, bone.py = p.y, bone.pz = -p.z;
+    PoseMatrices(bone, p);
 }
 
 // The surface pairs (drawn surface, animation surface) that both lists hold.
@@ -392,14 +397,10 @@ void Animation::AnimateMesh3(Mesh* mesh) {
     mesh->anim_render = 1;
     for (Bone* bone : mesh->bones) {
         if (!bone) continue;
-        bone->mat2 = bone->rotmat;
-        bone->mat2.SetTranslate(bone->px, bone->py, -bone->pz);
         bone->rotmat.ToQuat(bone->kqx, bone->kqy, bone->kqz, bone->kqw);
         bone->kqw = -bone->kqw;
         bone->kx = bone->px, bone->ky = bone->py, bone->kz = -bone->pz;
-        if (const Bone* up = dynamic_cast<const Bone*>(bone->parent)) bone->mat2.Multiply2(up->mat2);
-        bone->tform_mat = bone->inv_mat;
-        bone->tform_mat.Multiply2(bone->mat2);
+        PoseMatrices(*bone, {bone->kx, bone->ky, bone->kz});
     }
     mesh->MQ_Update();
     VertexDeform(mesh);

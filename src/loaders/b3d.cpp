@@ -175,6 +175,7 @@ class B3DReader {
 
     Entity* ChainParent(int level) const;
     void Attach(Entity* ent);
+    void PlaceNode(Entity& e) const;
     Mesh* MakeNodeMesh();
     void RegisterBone();
     Brush* BrushAt(int id) const {
@@ -379,14 +380,19 @@ void B3DReader::ReadNode() {
     if (next == kNode || next == kAnim) MakeNodeMesh();
 }
 
+// The last NODE chunk's name and transform, in the engine's frame.
+void B3DReader::PlaceNode(Entity& e) const {
+    e.name = node_name_;
+    e.px = nx_, e.py = ny_, e.pz = -nz_;
+    e.sx = nsx_, e.sy = nsy_, e.sz = nsz_;
+    e.rx = pitch_, e.ry = yaw_, e.rz = roll_;
+    e.qw = nqw_, e.qx = nqx_, e.qy = nqy_, e.qz = nqz_;
+}
+
 Mesh* B3DReader::MakeNodeMesh() {
     Mesh* m = new Mesh;
     m->class_name = "Mesh";
-    m->name = node_name_;
-    m->px = nx_, m->py = ny_, m->pz = -nz_;
-    m->sx = nsx_, m->sy = nsy_, m->sz = nsz_;
-    m->rx = pitch_, m->ry = yaw_, m->rz = roll_;
-    m->qw = nqw_, m->qx = nqx_, m->qy = nqy_, m->qz = nqz_;
+    PlaceNode(*m);
     Entity::entity_list.push_back(m);
     Attach(m);
     last_ent_ = m;
@@ -422,20 +428,22 @@ void B3DReader::ReadVrts() {
     s.vert_col.reserve(expect * 4);
     s.vert_tex_coords0.reserve(expect * 2);
     s.vert_tex_coords1.reserve(expect * 2);
+    const int64_t kept_sets = std::min<int64_t>(sets, 2);
     while (NextRecord(record)) {
+        const std::size_t record_at = pos_;
         const float x = Float(), y = Float(), z = Float();
         if (vert_flags_ & 1) normal_[0] = Float(), normal_[1] = Float(), normal_[2] = Float();
         if (vert_flags_ & 2)
             colour_[0] = Float(), colour_[1] = Float(), colour_[2] = Float(), colour_[3] = Float();
+        // Only u and v of the first two sets are kept; the rest of the record is stepped over.
         float uv[2][2] = {{0, 0}, {0, 0}};
-        for (int64_t j = 0; j < sets; ++j) {
-            float uvw[3] = {0, 0, 0};
-            for (int64_t k = 0; k < set_size; ++k) {
-                const float f = Float();
-                if (k < 3) uvw[k] = f;
-            }
-            if (j < 2) uv[j][0] = uvw[0], uv[j][1] = uvw[1];
+        const std::size_t sets_at = pos_;
+        for (int64_t j = 0; j < kept_sets; ++j) {
+            pos_ = sets_at + static_cast<std::size_t>(j * set_size * 4);
+            uv[j][0] = Float();
+            if (set_size > 1) uv[j][1] = Float();
         }
+        pos_ = record_at + record;
         s.vert_coords.insert(s.vert_coords.end(), {x, y, -z});
         s.vert_norm.insert(s.vert_norm.end(), {normal_[0], normal_[1], -normal_[2]});
         s.vert_col.insert(s.vert_col.end(), {colour_[0], colour_[1], colour_[2], colour_[3]});
@@ -517,24 +525,24 @@ void B3DReader::ReadAnim() {
 
 void B3DReader::ReadBone() {
     const int number = ++bones_made_;
+    // The influence arrays keep their sizes while weights go in: measured once per chunk.
+    std::vector<std::size_t> slots;
+    if (mesh_)
+        for (const Surface* a : mesh_->anim_surf_list) slots.push_back(a ? InfluenceSlots(*a) : 0);
     while (NextRecord(8)) {
         const int vid = Int();
         const float weight = Float();
-        if (!mesh_) continue;
-        for (Surface* a : mesh_->anim_surf_list) {
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            Surface* a = mesh_->anim_surf_list[i];
             if (!a || vid < a->vmin || vid > a->vmax) continue;
             const std::size_t v = static_cast<std::size_t>(vid - a->vmin);
-            if (v < InfluenceSlots(*a)) AddInfluence(*a, v, number, weight);
+            if (v < slots[i]) AddInfluence(*a, v, number, weight);
         }
     }
     if (bone_ && !bone_registered_) RegisterBone(); // two BONE chunks in one node
     Bone* bone = new Bone;
     bone->class_name = "Bone";
-    bone->name = node_name_;
-    bone->px = nx_, bone->py = ny_, bone->pz = -nz_;
-    bone->sx = nsx_, bone->sy = nsy_, bone->sz = nsz_;
-    bone->rx = pitch_, bone->ry = yaw_, bone->rz = roll_;
-    bone->qw = nqw_, bone->qx = nqx_, bone->qy = nqy_, bone->qz = nqz_;
+    PlaceNode(*bone);
     bone->n_px = nx_, bone->n_py = ny_, bone->n_pz = -nz_;
     bone->n_sx = nsx_, bone->n_sy = nsy_, bone->n_sz = nsz_;
     bone->n_rx = pitch_, bone->n_ry = yaw_, bone->n_rz = roll_;
