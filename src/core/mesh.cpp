@@ -12,6 +12,7 @@
 #include "core/bone.h"
 #include "core/brush.h"
 #include "core/global.h"
+#include "core/mesh_csg.h"
 #include "core/surface.h"
 #include "core/texture.h"
 #include "physics/meshcollider.h"
@@ -974,18 +975,19 @@ std::vector<WorldTri> WorldTriangles(const Mesh& mesh) {
 } // namespace
 
 int Mesh::MeshesIntersect(Mesh* mesh2) {
-    const auto test = hooks.tri_tri_intersect;
-    if (!mesh2 || !test) return 0;
+    if (!mesh2) return 0;
     const std::vector<WorldTri> a = WorldTriangles(*this);
     const std::vector<WorldTri> b = WorldTriangles(*mesh2);
     for (const WorldTri& ta : a) {
         for (const WorldTri& tb : b) {
-            if (test(ta.p[0], ta.p[1], ta.p[2], tb.p[0], tb.p[1], tb.p[2]) ||
-                test(tb.p[2], tb.p[1], tb.p[0], ta.p[2], ta.p[1], ta.p[0]))
+            if (TriTriIntersect(ta.p[0], ta.p[1], ta.p[2], tb.p[0], tb.p[1], tb.p[2]) ||
+                TriTriIntersect(tb.p[2], tb.p[1], tb.p[0], ta.p[2], ta.p[1], ta.p[0]))
                 return 1;
         }
     }
     return 0;
 }
+
+Mesh* Mesh::MeshCSG(Mesh* mesh2, int method_no) { return lumo::MeshCSG(this, mesh2, method_no); }
 
 } // namespace lumo

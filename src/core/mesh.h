@@ -20,8 +20,8 @@ class Mesh;
 class MeshCollider;
 class Surface;
 
-// The readers and the triangle test, reached through pointers so that tests can stand in for them.
-// A null member means "not available": that file type loads nothing and meshes never intersect.
+// The readers, reached through pointers so that tests can stand in for them. A null member means
+// "not available": that file type loads nothing.
 // MeshHooks{} holds the engine's own.
 struct MeshHooks {
     using Reader = Mesh* (*)(const std::string& file, Entity* parent);
@@ -29,9 +29,6 @@ struct MeshHooks {
     Reader load_3ds = nullptr;
     Reader load_md2 = nullptr;
     Reader load_x = nullptr;
-    // 1 when triangle (a0, a1, a2) meets triangle (b0, b1, b2); points are three floats.
-    int (*tri_tri_intersect)(const float* a0, const float* a1, const float* a2, const float* b0,
-                             const float* b1, const float* b2) = nullptr;
 };
 
 // Surfaces are shared by reference count (Surface::Retain/Release): a mesh holds one reference to
@@ -98,6 +95,8 @@ class Mesh : public Entity {
     float MeshHeight();
     float MeshDepth();
     int MeshesIntersect(Mesh* mesh2);
+    // The boolean operation with this mesh as the first operand (see MeshCSG).
+    Mesh* MeshCSG(Mesh* mesh2, int method_no);
 
     // Whole-mesh operations walk the counted surfaces, so they leave a repeat alone.
     void AddMesh(Mesh* mesh2);

@@ -93,7 +93,7 @@ TEST_F(MeshLoad, LoadMeshCollapsesTheHierarchyIntoOneListedMesh) {
 }
 
 TEST_F(MeshLoad, ReadersThatAreMissingLoadNothing) {
-    Mesh::hooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    Mesh::hooks = {nullptr, nullptr, nullptr, nullptr};
     const size_t before = Entity::entity_list.size();
     for (const char* file : {"a.b3d", "a.3ds", "a.md2", "a.x"}) {
         EXPECT_EQ(Mesh::LoadMesh(file), nullptr) << file;

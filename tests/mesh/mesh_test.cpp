@@ -575,34 +575,29 @@ TEST_F(MeshOps, TreeCheckDescribesEverySurfaceAndRebuildsWhenStale) {
     EXPECT_FLOAT_EQ(m->c_col_tree->vertices[3].z, 3);
 }
 
-TEST_F(MeshOps, MeshesIntersectTestsWorldTrianglesBothWays) {
-    struct Call {
-        float a0x, b0x;
-    };
-    static std::vector<Call> calls;
-    calls.clear();
-    EXPECT_EQ(Mesh::CreateCube()->MeshesIntersect(Mesh::CreateCube()), 0); // no triangle test linked
-    // Stand-in triangle test: intersects when the first corners' x lie within 1 of each other.
-    Mesh::hooks.tri_tri_intersect = [](const float* a0, const float*, const float*, const float* b0,
-                                       const float*, const float*) {
-        calls.push_back({a0[0], b0[0]});
-        return std::fabs(a0[0] - b0[0]) <= 1.0f ? 1 : 0;
-    };
+TEST_F(MeshOps, MeshesIntersectTestsTrianglesInWorldSpace) {
     Mesh* a = Mesh::CreateMesh();
     AddTriangles(a, {{0, 0, 0, 0, 1, 0, 1, 0, 0}});
     Mesh* b = Mesh::CreateMesh();
-    AddTriangles(b, {{0, 0, 0, 0, 1, 0, 1, 0, 0}});
+    // Crosses a's plane along x = 0.25 .. 0.5 when placed at the origin.
+    AddTriangles(b, {{0.25f, 0.25f, -1, 0.25f, 0.25f, 1, 0.5f, 0.25f, 0}});
     b->CreateSurface(); // empty surfaces take no part
-    b->PositionEntity(5, 0, 0);
-    EXPECT_EQ(a->MeshesIntersect(b), 0);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_FLOAT_EQ(calls[0].a0x, 0);
-    EXPECT_FLOAT_EQ(calls[0].b0x, 5); // b's corners are in world space
-    EXPECT_FLOAT_EQ(calls[1].a0x, 6); // second call: (B2, B1, B0, A2, A1, A0)
-    EXPECT_FLOAT_EQ(calls[1].b0x, 1);
-    b->PositionEntity(0.5f, 0, 0);
     EXPECT_EQ(a->MeshesIntersect(b), 1);
+    b->PositionEntity(5, 0, 0); // b's corners are taken in world space
+    EXPECT_EQ(a->MeshesIntersect(b), 0);
+    b->PositionEntity(0, 0, 0);
+    b->ScaleEntity(1, 1, 0.001f); // squashed thin, it still spans a's plane
+    EXPECT_EQ(a->MeshesIntersect(b), 1);
+    b->PositionEntity(0, 0, 0.5f);
+    EXPECT_EQ(a->MeshesIntersect(b), 0);
     EXPECT_EQ(a->MeshesIntersect(nullptr), 0);
+
+    Mesh* c1 = Mesh::CreateCube();
+    Mesh* c2 = Mesh::CreateCube();
+    c2->PositionEntity(1.5f, 0.5f, 0);
+    EXPECT_EQ(c1->MeshesIntersect(c2), 1);
+    c2->PositionEntity(3, 0, 0);
+    EXPECT_EQ(c1->MeshesIntersect(c2), 0);
 }
 
 TEST_F(MeshOps, FreeingAMeshUnlistsItAndItsChildren) {
