@@ -77,6 +77,8 @@ Material Combine(const Brush& e, const Brush& s) {
     return m;
 }
 
+} // namespace
+
 void CacheBlend(bool on) {
     const int want = on ? 1 : 0;
     if (Global::alpha_enable == want) return;
@@ -139,6 +141,8 @@ void CacheVertexColours(bool on) {
     }
 }
 
+namespace {
+
 // Buffers when the surface asks for them and is large enough; otherwise any buffers it has go.
 void PrepareBuffers(Surface* surf, bool use_buffers) {
     if (!surf) return;
@@ -187,6 +191,8 @@ void TexParameters(GLenum target, GLint filter_mag, GLint filter_min, GLint wrap
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap_t);
 }
 
+} // namespace
+
 void TextureEnvironment(const Texture& t) {
     switch (t.blend) {
     case 0:
@@ -218,6 +224,8 @@ void TextureEnvironment(const Texture& t) {
         break;
     }
 }
+
+namespace {
 
 void TextureMatrix(const Texture& t) {
     glMatrixMode(GL_TEXTURE);

@@ -4,7 +4,9 @@
 
 namespace lumo {
 
+class Brush;
 class Mesh;
+class Texture;
 
 // Mesh::Render.
 void RenderMesh(Mesh& mesh);
@@ -20,5 +22,15 @@ void BeginMeshPass(const float* view);
 void EndMeshPass();
 // Called inside the pass after anything other than the mesh drawing may have changed GL state.
 void ForgetMeshState();
+
+// The render-state cache of Global (a GL call only when the cached word differs), shared by every
+// kind that draws outside the mesh drawing. Blend mode 6 takes its factor pair from surface_brush.
+void CacheBlend(bool on);
+void CacheBlendMode(int blend, const Brush& surface_brush);
+void CacheFullBright(bool on);    // on: normal array off
+void CacheVertexColours(bool on); // on: colour array and GL_COLOR_MATERIAL on
+
+// The texture environment of the active unit by the texture's blend mode.
+void TextureEnvironment(const Texture& t);
 
 } // namespace lumo

@@ -1,0 +1,185 @@
+// ParticleEmitter: creation and settings, emission, the per-update motion and ageing of the
+// particles, copies, freeing, and what an emitter lets go of when an entity is freed elsewhere.
+#include "effects/particle_emitter.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "core/global.h"
+#include "effects/particle_batch.h"
+
+namespace lumo {
+
+namespace {
+
+// The emitter of every live particle entity, so that a particle freed by someone else (the
+// application from its particle function, ClearWorld reaching it before its emitter) is dropped
+// from its emitter's records instead of being freed a second time.
+std::unordered_map<Entity*, ParticleEmitter*> particle_owner;
+
+// The free notification already in place; ours runs it first.
+void (*chained_entity_freed)(Entity*) = nullptr;
+
+void OnEntityFreed(Entity* ent) {
+    if (chained_entity_freed) chained_entity_freed(ent);
+    ParticleEmitter::EntityFreed(ent);
+}
+
+// UpdateEmitters walks emitter_list by index up to the length it had at the start. While it runs,
+// a freed emitter leaves a null slot behind (removed after the walk), so indices stay put.
+int walk_depth = 0;
+
+} // namespace
+
+void ParticleEmitter::HookIntoWorld() {
+    WorldHooks& h = Global::hooks;
+    h.update_emitters = &ParticleEmitter::UpdateEmitters;
+    if (h.entity_freed != &OnEntityFreed) {
+        chained_entity_freed = h.entity_freed;
+        h.entity_freed = &OnEntityFreed;
+    }
+}
+
+ParticleEmitter* ParticleEmitter::CreateParticleEmitter(Entity* particle, Entity* parent) {
+    HookIntoWorld();
+    ParticleBatch::HookIntoWorld(); // the usual template is a particle sprite
+    ParticleEmitter* e = new ParticleEmitter();
+    e->particle = particle;
+    e->class_name = "Emitter";
+    e->AddParent(parent);
+    entity_list.push_back(e);
+    e->UpdateMat();
+    emitter_list.push_back(e);
+    return e;
+}
+
+void ParticleEmitter::EmitterVector(float x, float y, float z) {
+    vector_x = x;
+    vector_y = y;
+    vector_z = z;
+}
+
+void ParticleEmitter::EmitterRate(float r) {
+    const double interval = 1.0 / double(r);
+    if (r == 0.0f || std::isnan(interval) || interval >= double(INT_MAX)) {
+        rate = INT_MAX; // frame_count never exceeds it
+    } else if (interval <= double(INT_MIN)) {
+        rate = INT_MIN;
+    } else {
+        rate = int(interval);
+    }
+}
+
+void ParticleEmitter::Emit() {
+    Entity* ent = particle ? particle->CopyEntity(nullptr) : nullptr;
+    if (!ent) return;
+    ent->hide = 0;
+    Particle p;
+    p.ent = ent;
+    p.life = lifetime;
+    p.vz = speed;
+    ent->px = mat.grid[3][0];
+    ent->py = mat.grid[3][1];
+    ent->pz = -mat.grid[3][2];
+    if (variance > 1e-9f) {
+        // A spread of variance around 0 on each axis.
+        for (float* v : {&p.vx, &p.vy, &p.vz})
+            *v += float(std::rand()) / float(RAND_MAX) * variance - variance / 2;
+    }
+    rotmat.TransformVec(p.vx, p.vy, p.vz, 0);
+    particles.push_back(p);
+    particle_owner[ent] = this;
+}
+
+void ParticleEmitter::Update() {
+    ++frame_count;
+    if (hide == 0 && frame_count > rate) {
+        frame_count = 0;
+        Emit();
+    }
+    // Compacted in place: living records move down over the removed ones, oldest first.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        Particle& p = particles[i];
+        if (p.ent && p.life > 0) {
+            if (particle_function) particle_function(p.ent, p.life);
+        }
+        // Re-read: the function may have freed the particle.
+        Entity* ent = p.ent;
+        if (ent && p.life > 0) {
+            p.vx += vector_x;
+            p.vy += vector_y;
+            p.vz += vector_z;
+            ent->px += p.vx;
+            ent->py += p.vy;
+            ent->pz += p.vz;
+            ent->mat.grid[3][0] = ent->px;
+            ent->mat.grid[3][1] = ent->py;
+            ent->mat.grid[3][2] = -ent->pz;
+            --p.life;
+            particles[kept++] = p;
+        } else if (ent) {
+            particle_owner.erase(ent);
+            ent->FreeEntity();
+        }
+    }
+    particles.resize(kept);
+}
+
+void ParticleEmitter::UpdateEmitters() {
+    ++walk_depth;
+    const std::size_t n = emitter_list.size();
+    for (std::size_t i = 0; i < n && i < emitter_list.size(); ++i)
+        if (ParticleEmitter* e = emitter_list[i]) e->Update();
+    if (--walk_depth == 0) std::erase(emitter_list, nullptr);
+}
+
+Entity* ParticleEmitter::CopyEntity(Entity* parent) {
+    ParticleEmitter* copy = new ParticleEmitter();
+    copy->CopyEntityBase(this, parent);
+    copy->class_name = "Emitter";
+    emitter_list.push_back(copy);
+    copy->particle = particle;
+    copy->rate = rate;
+    copy->lifetime = lifetime;
+    copy->vector_x = vector_x;
+    copy->vector_y = vector_y;
+    copy->vector_z = vector_z;
+    copy->variance = variance;
+    copy->speed = speed;
+    copy->particle_function = particle_function;
+    return copy;
+}
+
+void ParticleEmitter::FreeEntity() {
+    for (ParticleEmitter*& e : emitter_list) {
+        if (e != this) continue;
+        e = nullptr;
+        break;
+    }
+    if (walk_depth == 0) std::erase(emitter_list, nullptr);
+    // Taken out first: freeing one particle may free another emitter's (or reach this list).
+    std::vector<Particle> own;
+    own.swap(particles);
+    for (const Particle& p : own) {
+        if (!p.ent) continue;
+        particle_owner.erase(p.ent);
+        p.ent->FreeEntity();
+    }
+    Entity::FreeEntity();
+    delete this;
+}
+
+void ParticleEmitter::EntityFreed(Entity* ent) {
+    for (ParticleEmitter* e : emitter_list)
+        if (e && e->particle == ent) e->particle = nullptr;
+    const auto owner = particle_owner.find(ent);
+    if (owner == particle_owner.end()) return;
+    for (Particle& p : owner->second->particles)
+        if (p.ent == ent) p.ent = nullptr;
+    particle_owner.erase(owner);
+}
+
+} // namespace lumo
