@@ -33,7 +33,6 @@ class BatchRender : public GLTest {
     void TearDown() override {
         GLTest::TearDown();
         Reset();
-        while (!Texture::tex_list.empty()) Texture::tex_list.front()->FreeTexture();
     }
 
     static void Reset() {
@@ -52,7 +51,10 @@ class BatchRender : public GLTest {
     static Sprite* Point(float x, float y, float z, Texture* tex = nullptr) {
         Sprite* s = Sprite::CreateSprite();
         s->SpriteRenderMode(3);
-        if (tex) s->EntityTexture(tex);
+        if (tex) {
+            s->EntityTexture(tex);
+            tex->FreeTexture(); // the sprite's brush keeps it
+        }
         s->PositionEntity(x, y, z);
         return s;
     }

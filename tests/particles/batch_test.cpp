@@ -15,8 +15,13 @@ class BatchTest : public ParticleTest {
   protected:
     void TearDown() override {
         ParticleTest::TearDown();
-        while (!Texture::tex_list.empty()) Texture::tex_list.front()->FreeTexture();
+        for (Texture* tex : made) tex->FreeTexture();
+        made.clear();
     }
+
+    // A texture that the test's sprites hold; the test's own reference goes at the end.
+    Texture* MakeTexture() { return made.emplace_back(Texture::CreateTexture(4, 4, 1)); }
+    std::vector<Texture*> made;
 
     static Sprite* Particle(Texture* tex, int blend, int order, float x) {
         Sprite* s = Sprite::CreateSprite();
@@ -54,7 +59,7 @@ TEST_F(BatchTest, WalkGroupsParticleSpritesByTextureBlendAndOrder) {
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
-        Texture* texs[3] = {nullptr, Texture::CreateTexture(4, 4, 1), Texture::CreateTexture(4, 4, 1)};
+        Texture* texs[3] = {nullptr, MakeTexture(), MakeTexture()};
         Camera* cam = Camera::CreateCamera(nullptr);
         float x = 0;
         for (const Spec& s : c.sprites) Particle(texs[s.tex], s.blend, s.order, x++);
@@ -94,7 +99,7 @@ TEST_F(BatchTest, HiddenAndCulledParticleSpritesAddNothing) {
 }
 
 TEST_F(BatchTest, SettingsGoToTheSpritesBatch) {
-    Texture* tex = Texture::CreateTexture(4, 4, 1);
+    Texture* tex = MakeTexture();
     Sprite* s = Particle(tex, 3, 1, 0);
     ParticleBatch::ParticleColor(s, 255, 0, 51, -1);
     ParticleBatch::ParticleVector(s, 1, 2, 3);
