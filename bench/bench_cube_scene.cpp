@@ -93,9 +93,10 @@ void CubeScene(benchmark::State& state) {
     }
     const long before = lumo::bench::Allocations();
     for (auto _ : state) Frame();
+    // Read before the counters below, whose map allocates.
+    const double allocs = static_cast<double>(lumo::bench::Allocations() - before);
     state.counters["drawn"] = static_cast<double>(Camera::render_list.size());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(lumo::bench::Allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = allocs / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(CubeScene)
