@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stb/stb_image.h>
+#include <unordered_set>
 #include <vector>
 
 #include "core/camera.h"
@@ -110,9 +111,19 @@ Texture* NewListed(const std::string& file, int flags, bool& cached) {
     return tex;
 }
 
+// Every texture object not yet deleted, so that a call on one already deleted can be told apart
+// without reading it.
+std::unordered_set<const Texture*>& LiveTextures() {
+    // Never destroyed: textures may still go during the program's exit.
+    static auto* const live = new std::unordered_set<const Texture*>;
+    return *live;
+}
+
 } // namespace
 
-Texture::~Texture() = default;
+Texture::Texture() { LiveTextures().insert(this); }
+
+Texture::~Texture() { LiveTextures().erase(this); }
 
 void Texture::Retain(Texture* tex) {
     if (tex) ++tex->ref_count;
@@ -228,7 +239,7 @@ Texture* Texture::Copy() {
 }
 
 void Texture::FreeTexture() {
-    if (!owner_ref) return;
+    if (!LiveTextures().contains(this) || !owner_ref) return;
     owner_ref = false;
     auto it = std::find(tex_list.begin(), tex_list.end(), this);
     if (it != tex_list.end()) tex_list.erase(it);

@@ -3,7 +3,9 @@
 #include "core/texture.h"
 #include "core/texture_filter.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using namespace lumo;
@@ -164,6 +166,30 @@ TEST_F(TextureBookkeeping, FreeWithoutBrushesDeletesAtOnce) {
     t->FreeTexture();
     EXPECT_TRUE(gone);
     EXPECT_EQ(Texture::tex_list, std::vector<Texture*>{other});
+}
+
+TEST_F(TextureBookkeeping, ASecondFreeAfterTheDeleteTouchesNothing) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "loaded" : "created");
+        bool gone = false;
+        Texture* t = new WatchedTexture(&gone);
+        if (listed) Texture::tex_list.push_back(t);
+        t->FreeTexture();
+        ASSERT_TRUE(gone);
+
+        // The freed memory usually goes to the next allocation of its size: a second free must not
+        // write into whatever holds it now.
+        constexpr unsigned char fill = 0x5a;
+        std::vector<std::unique_ptr<unsigned char[]>> next;
+        for (int i = 0; i < 8; ++i) {
+            next.emplace_back(new unsigned char[sizeof(WatchedTexture)]);
+            std::memset(next.back().get(), fill, sizeof(WatchedTexture));
+        }
+        t->FreeTexture();
+        for (const auto& bytes : next)
+            for (size_t i = 0; i < sizeof(WatchedTexture); ++i) ASSERT_EQ(bytes[i], fill) << "byte " << i;
+        EXPECT_TRUE(Texture::tex_list.empty());
+    }
 }
 
 TEST_F(TextureBookkeeping, CopySharesFramesAndFramebufferAndIsNotListed) {
