@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stb/stb_image.h>
 #include <unordered_set>
@@ -71,7 +72,25 @@ void RenderCamera(Camera* cam, bool shadow_pass) {
 // Render to texture needs the framebuffer entry points, which exist only once GLEW has loaded them.
 bool HaveFramebuffers() {
     return glGenFramebuffers && glGenRenderbuffers && glBindFramebuffer && glBindRenderbuffer &&
-           glFramebufferTexture2D && glFramebufferRenderbuffer && glRenderbufferStorage && glGenerateMipmap;
+           glFramebufferTexture2D && glFramebufferRenderbuffer && glRenderbufferStorage && glGenerateMipmap &&
+           glCheckFramebufferStatus;
+}
+
+// The largest side GL takes for a texture of these flags; with no context to ask, no limit.
+int MaxTextureSize(int flags) {
+    GLint size = 0;
+    glGetIntegerv((flags & 128) ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &size);
+    return size > 0 ? size : INT_MAX;
+}
+
+// Whether the framebuffer's renderbuffer and the texture's storage can take width x height (a
+// cube face must be square).
+bool FramebufferCanHold(int width, int height, bool cube) {
+    if (width < 1 || height < 1 || (cube && width != height)) return false;
+    GLint buffer = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &buffer);
+    return width <= MaxTextureSize(cube ? 128 : 0) && height <= MaxTextureSize(cube ? 128 : 0) &&
+           width <= buffer && height <= buffer;
 }
 
 void UploadMipmapped(GLenum target, int w, int h, const unsigned char* pixels) {
@@ -202,6 +221,10 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
 }
 
 Texture* Texture::CreateTexture(int width, int height, int flags) {
+    // A size GL cannot hold would fail (or worse, abort in the driver) at the first render into
+    // the texture; it is refused here, like any create that cannot be done.
+    if (width < 1 || height < 1 || width > MaxTextureSize(flags) || height > MaxTextureSize(flags))
+        return nullptr;
     Texture* tex = new Texture;
     tex->flags = flags;
     tex->FilterFlags();
@@ -347,12 +370,15 @@ void Texture::CameraToTex(Camera* cam, int /*frame*/) {
     bool cube = flags & 128;
     GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     glBindTexture(target, texture);
+    // A loaded texture can have any size (none at all when its file was missing): GL is given
+    // only sizes it can hold, and nothing is drawn into a framebuffer that is not complete.
+    const bool fits = FramebufferCanHold(width, height, cube);
     if (!framebuffer) {
         framebuffer = OwnFramebuffer();
-        if (cube) {
+        if (fits && cube) {
             for (GLenum face : strip_faces)
                 glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        } else {
+        } else if (fits) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         }
     }
@@ -360,10 +386,16 @@ void Texture::CameraToTex(Camera* cam, int /*frame*/) {
     GLenum face = cube ? CubeFace(cube_face) : GL_TEXTURE_2D;
     if (face) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, texture, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, framebuffer[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_STENCIL, width, height);
+    if (fits) glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_STENCIL, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, framebuffer[1]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, framebuffer[1]);
 
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        return;
+    }
     RenderCamera(cam, true);
 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -386,13 +418,19 @@ void Texture::DepthBufferToTex(Camera* cam) {
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!framebuffer) {
         framebuffer = OwnFramebuffer();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        if (FramebufferCanHold(width, height, false))
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer[0]);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, framebuffer[1]);
 
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        return;
+    }
     RenderCamera(cam, false);
 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);

@@ -8,6 +8,7 @@
 #include "core/texture.h"
 #include "support/gl_test.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -108,6 +109,70 @@ TEST_F(RenderToTexture, DepthImageOfACamera) {
     EXPECT_NEAR(depth[0], 1.0f, 1e-4f) << "an empty scene clears to the far plane";
     EXPECT_NEAR(depth[255], 1.0f, 1e-4f);
     t->FreeTexture();
+}
+
+TEST_F(RenderToTexture, CreateRefusesSizesGLCannotHold) {
+    GLint max_2d = 0, max_cube = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_2d);
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &max_cube);
+    ASSERT_GT(max_2d, 0);
+    struct Row {
+        int w, h, flags;
+        bool made;
+    };
+    const Row rows[] = {
+        {0, 16, 0, false},         {16, 0, 0, false},         {-1, 16, 0, false},
+        {16, -8, 0, false},        {1, INT_MAX, 0, false},    {INT_MAX, INT_MAX, 0, false},
+        {max_2d + 1, 1, 0, false}, {1, max_2d + 1, 0, false}, {max_cube + 1, max_cube + 1, 128, false},
+        {1, 1, 0, true},           {max_2d, 1, 0, true},      {max_cube, max_cube, 128, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.w << " x " << r.h << " flags " << r.flags);
+        Texture* t = Texture::CreateTexture(r.w, r.h, r.flags);
+        EXPECT_EQ(t != nullptr, r.made);
+        if (t) t->FreeTexture();
+    }
+
+    // The largest flat size takes a render.
+    Texture* wide = Texture::CreateTexture(max_2d, 1, 0);
+    ASSERT_NE(wide, nullptr);
+    cam->CameraClsColor(0, 0, 255);
+    wide->CameraToTex(cam, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::vector<unsigned char> px(static_cast<std::size_t>(max_2d) * 4);
+    glBindTexture(GL_TEXTURE_2D, wide->texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    EXPECT_EQ((RGBA{px[0], px[1], px[2], px[3]}), (RGBA{0, 0, 255, 255}));
+    wide->FreeTexture();
+}
+
+TEST_F(RenderToTexture, NothingIsDrawnIntoAFramebufferThatIsNotComplete) {
+    struct Row {
+        const char* what;
+        Texture* (*make)();
+    };
+    const Row rows[] = {
+        {"the empty texture of a missing image",
+         [] { return Texture::LoadTexture("no_such_target.png", 0); }},
+        {"a cube map with oblong faces", [] { return Texture::CreateTexture(16, 8, 128); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Texture* t = r.make();
+        ASSERT_NE(t, nullptr);
+        cam->CameraClsColor(255, 0, 0);
+        t->CameraToTex(cam, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        if (!(t->flags & 128)) {
+            t->DepthBufferToTex(cam);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, 0);
+        EXPECT_EQ(ReadPixel(2, Height() - 3), (RGBA{0, 0, 0, 0})) << "the window was not drawn into";
+        t->FreeTexture();
+    }
 }
 
 } // namespace
