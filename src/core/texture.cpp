@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <stb/stb_image.h>
 #include <unordered_set>
@@ -114,22 +115,6 @@ struct Image {
     Image& operator=(const Image&) = delete;
 };
 
-// Steps shared by every load: resolve, filter, answer from the cache or list the new texture.
-Texture* NewListed(const std::string& file, int flags, bool& cached) {
-    Texture* tex = new Texture;
-    tex->file = ResolveResourcePath(file);
-    tex->flags = flags;
-    tex->FilterFlags();
-    if (Texture* hit = tex->TexInList()) {
-        delete tex;
-        cached = true;
-        return hit;
-    }
-    cached = false;
-    Texture::tex_list.push_back(tex);
-    return tex;
-}
-
 // Every texture object not yet deleted, so that a call on one already deleted can be told apart
 // without reading it.
 std::unordered_set<const Texture*>& LiveTextures() {
@@ -152,11 +137,27 @@ void Texture::Release(Texture* tex) {
     if (tex && --tex->ref_count == 0) delete tex;
 }
 
+Texture* Texture::NewListed(const std::string& file, int flags, const FrameLayout& layout, bool& cached) {
+    Texture* tex = new Texture;
+    tex->file = ResolveResourcePath(file);
+    tex->flags = flags;
+    tex->layout = layout;
+    tex->FilterFlags();
+    if (Texture* hit = tex->TexInList()) {
+        delete tex;
+        cached = true;
+        return hit;
+    }
+    cached = false;
+    Texture::tex_list.push_back(tex);
+    return tex;
+}
+
 Texture* Texture::LoadTexture(const std::string& file, int flags) {
     if (!(flags & 128)) return LoadAnimTexture(file, flags, 0, 0, 0, 1);
 
     bool cached = false;
-    Texture* tex = NewListed(file, flags, cached);
+    Texture* tex = NewListed(file, flags, FrameLayout{}, cached);
     if (cached) return tex;
     Image img(tex->file);
 
@@ -179,9 +180,10 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
 }
 
 Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
-                                  int /*first_frame*/, int frame_count) {
+                                  int first_frame, int frame_count) {
     bool cached = false;
-    Texture* tex = NewListed(file, flags, cached);
+    Texture* tex =
+        NewListed(file, flags, FrameLayout{frame_width, frame_height, first_frame, frame_count}, cached);
     if (cached) return tex;
     Image img(tex->file);
     tex->width = img.width;
@@ -298,8 +300,16 @@ void Texture::ClearTextureFilters() { lumo::TextureFilter::filter_list.clear(); 
 
 Texture* Texture::TexInList() {
     for (Texture* tex : tex_list)
-        if (tex->file == file && tex->flags == flags) return tex;
+        if (tex->file == file && tex->flags == flags && tex->Serves(layout)) return tex;
     return nullptr;
+}
+
+bool Texture::Serves(const FrameLayout& wanted) const {
+    if (frames && no_frames > 2) return layout == wanted;
+    // Not cut: width x height is the whole image, which tells whether the load would cut frames.
+    const bool cuts = wanted.count > 2 && wanted.width > 0 && wanted.height > 0 &&
+                      int64_t(width / wanted.width) * (height / wanted.height) > 2;
+    return !cuts;
 }
 
 void Texture::FilterFlags() {

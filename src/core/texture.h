@@ -89,6 +89,18 @@ class Texture {
     int RefCount() const { return ref_count; }
 
   private:
+    // The frames a load asked for. With file and flags it decides a cache hit: a texture cut into
+    // frames serves only the same layout again; one that holds the whole image serves every load
+    // that would cut no frames from it either.
+    struct FrameLayout {
+        int width = 0, height = 0, first = 0, count = 1;
+        bool operator==(const FrameLayout&) const = default;
+    };
+    FrameLayout layout;
+    bool Serves(const FrameLayout& wanted) const;
+    // Resolves, filters and answers from the cache, or lists a new texture (cached false).
+    static Texture* NewListed(const std::string& file, int flags, const FrameLayout& layout, bool& cached);
+
     int ref_count = 1;
     bool owner_ref = true;              // the program's reference, dropped by FreeTexture
     std::shared_ptr<unsigned int> name; // deletes `texture` with the last copy that shares it

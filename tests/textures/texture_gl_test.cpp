@@ -193,6 +193,44 @@ TEST_F(TextureGL, FrameSizesThatDoNotFitCutOnlyWhatFits) {
     }
 }
 
+TEST_F(TextureGL, TheCacheKeepsEachFrameLayoutApart) {
+    const std::string cells = Cells();
+    struct Load {
+        const char* what;
+        int frame_w, frame_h, first, count;
+        int same_as; // the earlier load it must return, or -1 for a new texture
+        int frames, width;
+    };
+    const Load loads[] = {
+        {"ten 32 x 32 frames", 32, 32, 0, 10, -1, 10, 32},
+        {"the same again", 32, 32, 0, 10, 0, 10, 32},
+        {"wider frames", 64, 32, 0, 4, -1, 4, 64},
+        {"taller frames", 32, 64, 0, 8, -1, 8, 32},
+        {"more frames", 32, 32, 0, 16, -1, 16, 32},
+        {"another first frame", 32, 32, 2, 10, -1, 10, 32},
+        {"the whole image", 0, 0, 0, 1, -1, 1, 256},
+        {"two frames are the whole image", 32, 32, 0, 2, 6, 1, 256},
+        {"frames that do not fit are the whole image", 512, 32, 0, 10, 6, 1, 256},
+        {"frames cut after the whole image", 64, 64, 0, 4, -1, 4, 64},
+        {"the first layout once more", 32, 32, 0, 10, 0, 10, 32},
+    };
+    std::vector<Texture*> got;
+    for (const Load& l : loads) {
+        SCOPED_TRACE(l.what);
+        Texture* t = Texture::LoadAnimTexture(cells, 0, l.frame_w, l.frame_h, l.first, l.count);
+        ASSERT_NE(t, nullptr);
+        if (l.same_as >= 0) {
+            EXPECT_EQ(t, got[size_t(l.same_as)]);
+        } else {
+            for (Texture* earlier : got) EXPECT_NE(t, earlier);
+        }
+        EXPECT_EQ(t->no_frames, l.frames);
+        EXPECT_EQ(t->width, l.width);
+        got.push_back(t);
+    }
+    EXPECT_EQ(Texture::LoadTexture(cells, 0), got[6]);
+}
+
 TEST_F(TextureGL, CubeStripFillsFacesLeftToRightWithTheYFacesInStripOrder) {
     std::string strip = Convert("cube.png", Row(32, 32, 0, 6));
     Texture* t = Texture::LoadTexture(strip, 128);
