@@ -8,8 +8,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <new>
 #include <stb/stb_image.h>
-#include <unordered_set>
 #include <vector>
 
 #include "core/camera.h"
@@ -115,26 +116,40 @@ struct Image {
     Image& operator=(const Image&) = delete;
 };
 
-// Every texture object not yet deleted, so that a call on one already deleted can be told apart
-// without reading it.
-std::unordered_set<const Texture*>& LiveTextures() {
+// The textures deleted last, each left in its own memory as an empty texture with no owner: a
+// second FreeTexture on one (or any other stray call) then finds a live object and changes
+// nothing. The oldest shell's memory is given back once more than this many wait.
+constexpr std::size_t kept_shells = 1024;
+
+std::deque<Texture*>& Shells() {
     // Never destroyed: textures may still go during the program's exit.
-    static auto* const live = new std::unordered_set<const Texture*>;
-    return *live;
+    static auto* const shells = new std::deque<Texture*>;
+    return *shells;
 }
 
 } // namespace
 
-Texture::Texture() { LiveTextures().insert(this); }
-
-Texture::~Texture() { LiveTextures().erase(this); }
+Texture::~Texture() = default;
 
 void Texture::Retain(Texture* tex) {
     if (tex) ++tex->ref_count;
 }
 
 void Texture::Release(Texture* tex) {
-    if (tex && --tex->ref_count == 0) delete tex;
+    if (!tex || tex->shell || --tex->ref_count != 0) return;
+    tex->~Texture(); // the GL names go with the last texture sharing them
+    Texture* shell = new (tex) Texture;
+    shell->shell = true;
+    shell->owner_ref = false;
+    shell->ref_count = 0;
+    std::deque<Texture*>& shells = Shells();
+    shells.push_back(shell);
+    if (shells.size() > kept_shells) {
+        Texture* oldest = shells.front();
+        shells.pop_front();
+        oldest->~Texture();
+        ::operator delete(oldest);
+    }
 }
 
 Texture* Texture::NewListed(const std::string& file, int flags, const FrameLayout& layout, bool& cached) {
@@ -264,7 +279,7 @@ Texture* Texture::Copy() {
 }
 
 void Texture::FreeTexture() {
-    if (!LiveTextures().contains(this) || !owner_ref) return;
+    if (!owner_ref) return;
     owner_ref = false;
     auto it = std::find(tex_list.begin(), tex_list.end(), this);
     if (it != tex_list.end()) tex_list.erase(it);

@@ -15,8 +15,8 @@ class Camera;
 //   Texture::Retain(tex)   when a slot takes tex,
 //   Texture::Release(tex)  when a slot lets go of it (slot replaced, brush copied over or destroyed).
 // FreeTexture takes the texture out of tex_list and drops the owner reference (once; a second call
-// is ignored, also when the first one deleted the object: it reads nothing of it). The object, and the GL
-// names no copy shares any more, are deleted when the last reference goes, so a brush never points at freed
+// is ignored, also after the object was deleted: see Release). The object, and the GL names no copy
+// shares any more, are deleted when the last reference goes, so a brush never points at freed
 // memory.
 //
 // Copy() shares the GL name, the frame array and the framebuffer pair with the original; those are
@@ -49,7 +49,7 @@ class Texture {
     int tex_env_param[max_tex_env] = {};
     int tex_env_count = 0;
 
-    Texture();
+    Texture() = default;
     virtual ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -103,6 +103,7 @@ class Texture {
 
     int ref_count = 1;
     bool owner_ref = true;              // the program's reference, dropped by FreeTexture
+    bool shell = false;                 // what is left of a deleted texture (see Release)
     std::shared_ptr<unsigned int> name; // deletes `texture` with the last copy that shares it
 };
 

@@ -177,8 +177,8 @@ TEST_F(TextureBookkeeping, ASecondFreeAfterTheDeleteTouchesNothing) {
         t->FreeTexture();
         ASSERT_TRUE(gone);
 
-        // The freed memory usually goes to the next allocation of its size: a second free must not
-        // write into whatever holds it now.
+        // Freed memory usually goes to the next allocation of its size: a second free must neither
+        // read the deleted texture nor write into whatever holds its memory now.
         constexpr unsigned char fill = 0x5a;
         std::vector<std::unique_ptr<unsigned char[]>> next;
         for (int i = 0; i < 8; ++i) {
