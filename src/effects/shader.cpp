@@ -12,6 +12,7 @@
 #include "effects/material.h"
 #include "effects/program_object.h"
 #include "effects/shader_object.h"
+#include "effects/texture_environment.h"
 
 namespace lumo {
 
@@ -46,32 +47,6 @@ void SelectUnit(int i) {
 void Filters(GLenum target, GLint mag, GLint min) {
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
-}
-
-void TextureEnvironment(int blend) {
-    switch (blend) {
-    case 0:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        break;
-    case 1:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-        break;
-    case 3:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-        break;
-    case 4:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
-        break;
-    case 5:
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
-        break;
-    default:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        break;
-    }
 }
 
 void TextureMatrix(const Texture& t) {
@@ -413,7 +388,7 @@ void Shader::SetUpSamplers(Surface* surf) {
             }
         }
 
-        TextureEnvironment(t.blend);
+        TextureEnvironmentOf(t.blend);
 
         if (TexCoordSource(*surf, is_3d, t.coords == 0 ? 0 : 1)) {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -12,6 +12,7 @@
 #include "core/global.h"
 #include "core/surface.h"
 #include "effects/material.h"
+#include "effects/texture_environment.h"
 
 namespace lumo {
 
@@ -61,32 +62,6 @@ void UploadStack(Surface& s) {
 void SelectUnit(int i) {
     glActiveTexture(GL_TEXTURE0 + i);
     glClientActiveTexture(GL_TEXTURE0 + i);
-}
-
-void TextureEnvironment(int blend) {
-    switch (blend) {
-    case 0:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        break;
-    case 1:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-        break;
-    case 3:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-        break;
-    case 4:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
-        break;
-    case 5:
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
-        break;
-    default:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        break;
-    }
 }
 
 } // namespace
@@ -218,7 +193,7 @@ void VoxelSprite::Render() {
             const bool mip = t.flags & 8;
             glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, mip ? GL_LINEAR : GL_NEAREST);
             glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-            TextureEnvironment(t.blend);
+            TextureEnvironmentOf(t.blend);
             if (buffers) {
                 glBindBuffer(GL_ARRAY_BUFFER, surf->vbo_id[2]);
                 glTexCoordPointer(3, GL_FLOAT, 0, nullptr);
