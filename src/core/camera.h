@@ -39,7 +39,7 @@ class Camera : public Entity {
     int vx = 0, vy = 0;          // viewport origin, from the bottom left
     int vwidth = 0, vheight = 0; // viewport size
     float cls_r = 0.0f, cls_g = 0.0f, cls_b = 0.0f;
-    bool cls_color = true, cls_zbuffer = true;
+    unsigned char cls_color = 1, cls_zbuffer = 1; // one-byte flags the handle layer writes in place
     float range_near = 1.0f, range_far = 1000.0f;
     float zoom = 1.0f; // 1 = 90 degrees horizontally
     int proj_mode = 1; // 0 none, 1 perspective, 2 orthographic

@@ -28,7 +28,7 @@ Light* Light::CreateLight(int type, Entity* parent) {
     Light* light = new Light;
     if (type <= 0) {
         light->light_type = static_cast<unsigned char>(-type);
-        light->cast_shadow = false;
+        light->cast_shadow = 0;
     } else {
         light->light_type = static_cast<unsigned char>(type);
     }

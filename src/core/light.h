@@ -16,7 +16,7 @@ class Light : public Entity {
     static int gl_light[8];                       // GL_LIGHT0 .. GL_LIGHT7
     inline static std::vector<Light*> light_list; // created and copied lights, in creation order
 
-    bool cast_shadow = true;
+    unsigned char cast_shadow = 1; // a one-byte flag the handle layer writes in place
     unsigned char light_type = 0; // 1 directional, 2 point, 3 spot (0 acts as directional)
     float range = 0.001f;         // 1 / the range given: the linear attenuation
     float red = 1.0f, green = 1.0f, blue = 1.0f;
