@@ -11,6 +11,7 @@
 #include "core/entity.h"
 #include "core/matrix.h"
 #include "loaders/b3d.h"
+#include "loaders/md2.h"
 #include "loaders/three_ds.h"
 
 namespace lumo {
@@ -28,7 +29,7 @@ struct MeshHooks {
     using Reader = Mesh* (*)(const std::string& file, Entity* parent);
     Reader load_b3d = LoadB3D;
     Reader load_3ds = Load3DS;
-    Reader load_md2 = nullptr;
+    Reader load_md2 = LoadMD2;
     Reader load_x = nullptr;
 };
 
