@@ -263,6 +263,44 @@ TEST_F(ShaderMaterialTest, UseSurfaceMarksTheArraysItReadsForUploadKeepingPendin
     }
 }
 
+TEST_F(ShaderMaterialTest, UseSurfaceWithoutASurfaceReadsTheCallersVertexBuffer) {
+    // Interleaved vertices of 8 floats: position, normal, UV.
+    const std::vector<float> buffer(8 * 4, 0.0f);
+    struct Case {
+        int kind;
+        const float* source;
+        int components; // 0: the attribute array stays off
+        int offset;
+    } cases[] = {{1, buffer.data(), 3, 0}, {2, buffer.data(), 2, 6}, {3, buffer.data(), 2, 6},
+                 {4, buffer.data(), 3, 3}, {5, buffer.data(), 0, 0}, {1, nullptr, 0, 0}};
+    const Matrix world;
+    for (const Case& c : cases) {
+        Shader* s =
+            MakeShader("attribute vec4 a; varying vec4 c; void main() { c = a; gl_Position = ftransform(); }",
+                       kFragColour);
+        s->UseSurface("a", nullptr, c.kind);
+        const GLuint loc = static_cast<GLuint>(s->program->GetAttribLocation("a"));
+        glDisableVertexAttribArray(loc);
+        s->TurnOn(&world, nullptr, c.source);
+        GLint on = -1, size = 0, stride = 0;
+        void* pointer = nullptr;
+        glGetVertexAttribiv(loc, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        glGetVertexAttribiv(loc, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        glGetVertexAttribiv(loc, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        glGetVertexAttribPointerv(loc, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.source ? "" : ", no buffer"));
+        EXPECT_EQ(on, c.components > 0 ? GL_TRUE : GL_FALSE);
+        if (c.components > 0) {
+            EXPECT_EQ(size, c.components);
+            EXPECT_EQ(stride, 32);
+            EXPECT_EQ(pointer, c.source + c.offset);
+        }
+        s->TurnOff();
+        glGetVertexAttribiv(loc, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        EXPECT_EQ(on, GL_FALSE) << "after TurnOff";
+    }
+}
+
 TEST_F(ShaderMaterialTest, LoadMaterialStacksTheFramesOfASheet) {
     Texture::ClearTextureFilters();
     // Four 2 x 2 frames: red, lime on the top row, blue, white below.
