@@ -191,8 +191,6 @@ void TexParameters(GLenum target, GLint filter_mag, GLint filter_min, GLint wrap
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap_t);
 }
 
-} // namespace
-
 void TextureEnvironment(const Texture& t) {
     switch (t.blend) {
     case 0:
@@ -224,8 +222,6 @@ void TextureEnvironment(const Texture& t) {
         break;
     }
 }
-
-namespace {
 
 void TextureMatrix(const Texture& t) {
     glMatrixMode(GL_TEXTURE);

@@ -6,7 +6,6 @@ namespace lumo {
 
 class Brush;
 class Mesh;
-class Texture;
 
 // Mesh::Render.
 void RenderMesh(Mesh& mesh);
@@ -29,8 +28,5 @@ void CacheBlend(bool on);
 void CacheBlendMode(int blend, const Brush& surface_brush);
 void CacheFullBright(bool on);    // on: normal array off
 void CacheVertexColours(bool on); // on: colour array and GL_COLOR_MATERIAL on
-
-// The texture environment of the active unit by the texture's blend mode.
-void TextureEnvironment(const Texture& t);
 
 } // namespace lumo

@@ -17,6 +17,7 @@
 #include "effects/blob.h"
 #include "effects/field_array.h"
 #include "effects/marching_cubes.h"
+#include "effects/texture_environment.h"
 
 namespace lumo {
 
@@ -558,11 +559,7 @@ void Fluid::Draw() {
             glDisable(GL_TEXTURE_CUBE_MAP);
             glDisable(GL_TEXTURE_GEN_R);
         }
-        if (t->blend == 6) {
-            glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        } else {
-            TextureEnvironment(*t);
-        }
+        TextureEnvironmentOf(t->blend);
         TextureMatrix(*t);
     }
 

@@ -12,6 +12,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/texture_environment.h"
 
 namespace lumo {
 
@@ -42,12 +43,7 @@ void PointSpriteOn(const Texture* tex) {
     if (glActiveTexture) glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     if (tex->flags & 4) glEnable(GL_ALPHA_TEST);
-    // The mesh drawing's modes, except that 2 and unknown modes both modulate here.
-    if (tex->blend == 6) {
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    } else {
-        TextureEnvironment(*tex);
-    }
+    TextureEnvironmentOf(tex->blend);
     glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
     glBindTexture(GL_TEXTURE_2D, tex->texture);
 }
