@@ -3,6 +3,7 @@
 #include "core/animation.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <vector>
 
@@ -494,7 +495,8 @@ int Animation::LoadAnimSeq(Entity* ent, const std::string& file) {
 }
 
 int Animation::AddAnimSeq(Entity* ent, int frames) {
-    if (!ent) return 0;
+    // A negative count would end the sequence before it starts.
+    if (!ent || frames < 0) return 0;
     Mesh* mesh = dynamic_cast<Mesh*>(ent);
     if (ent->anim == 0) {
         if (mesh) {
@@ -504,6 +506,9 @@ int Animation::AddAnimSeq(Entity* ent, int frames) {
         return ent->no_seqs;
     }
     const int l = WholeLast(*ent);
+    // The sum is taken where it cannot overflow; a last frame that leaves no room for the key
+    // arrays' last + 1 entries is refused.
+    if (static_cast<long long>(l) + frames >= INT_MAX) return 0;
     const int last = l + frames;
     const int n = ++ent->no_seqs;
     SetSequence(*ent, n, l, last);

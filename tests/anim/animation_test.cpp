@@ -3,6 +3,7 @@
 // freeing or copying a bone leaves behind.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -332,6 +333,37 @@ TEST_F(VertexAnimTest, AddAnimSeqThenSetAnimKeyInsertsAKeyframe) {
     EXPECT_EQ(m->anim_seqs_first[1], 10);
     EXPECT_EQ(m->anim_seqs_last[1], 15);
     EXPECT_EQ(a->vert_weight4.back(), 15);
+}
+
+TEST_F(VertexAnimTest, AddAnimSeqRefusesCountsThatEndBeforeTheStartOrPastTheLargestFrame) {
+    struct Case {
+        const char* what;
+        int first;        // frames of the sequence made first (the mesh turns vertex-animated), or -1
+        int frames;       // then this count
+        int result, last; // what it returns and the whole range's last frame after it
+    };
+    const Case cases[] = {
+        {"a negative count on a static mesh", -1, -5, 0, 0},
+        {"a negative count", 10, -1, 0, 10},
+        {"the largest count", 10, INT_MAX, 0, 10},
+        {"a count reaching the largest frame", 10, INT_MAX - 10, 0, 10},
+        {"a count just below it", 10, INT_MAX - 11, 1, INT_MAX - 1},
+        {"the largest count on a static mesh", -1, INT_MAX, 0, INT_MAX},
+        {"no frames at all", 10, 0, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh* m = StripMesh(3);
+        if (c.first >= 0) {
+            ASSERT_EQ(Animation::AddAnimSeq(m, c.first), 0);
+        }
+        EXPECT_EQ(Animation::AddAnimSeq(m, c.frames), c.result);
+        EXPECT_EQ(m->no_seqs, c.result);
+        EXPECT_EQ(m->anim_seqs_last[0], c.last);
+        EXPECT_EQ(m->anim, c.first >= 0 || c.frames >= 0 ? 2 : 0);
+        for (int i = 0; i <= m->no_seqs; ++i) EXPECT_LE(m->anim_seqs_first[i], m->anim_seqs_last[i]) << i;
+        m->FreeEntity();
+    }
 }
 
 TEST_F(VertexAnimTest, SetAnimKeyMovesScalesThenTurnsLikeTheMesh) {
