@@ -105,6 +105,8 @@ void Camera::ResetView() {
 }
 
 void Camera::CameraViewport(int x, int y, int w, int h) {
+    // An empty or negative viewport draws nothing and leaves the projection without an aspect.
+    if (w < 1 || h < 1) return;
     vx = x;
     vy = y;
     vwidth = w;
@@ -294,7 +296,8 @@ void Camera::CameraProject(float x, float y, float z) {
     const int own[4] = {vx, vy, vwidth, vheight};
     ProjectPoint(x, y, -z, mod_mat, proj_mat, viewport_captured ? viewport : own, wx, wy, wz);
     projected_x = wx - static_cast<float>(vx);
-    projected_y = static_cast<float>(vy + vheight) - wy;
+    // Summed where a viewport placed far out cannot overflow.
+    projected_y = static_cast<float>(static_cast<double>(vy) + vheight) - wy;
     projected_z = wz;
 }
 

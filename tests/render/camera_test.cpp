@@ -1,5 +1,6 @@
 // Camera settings, projection matrix, render-list order, frustum test and point projection, and
 // what the per-frame set-up draws: clear colour, viewport, scissor, clear modes, far plane.
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -180,6 +181,37 @@ TEST_F(CameraTest, ProjectionBeforeAnyCaptureUsesTheCamerasOwnViewport) {
     EXPECT_FLOAT_EQ(Camera::ProjectedX(), -10);
     EXPECT_FLOAT_EQ(Camera::ProjectedY(), 620);
     EXPECT_FLOAT_EQ(Camera::ProjectedZ(), 0);
+}
+
+TEST_F(CameraTest, ViewportsOfNoSizeAreRefusedAndFarOnesProjectWithoutOverflow) {
+    Camera* cam = Camera::CreateCamera(nullptr);
+    cam->CameraViewport(5, 6, 100, 50);
+    const std::vector<float> proj(cam->proj_mat, cam->proj_mat + 16);
+    const struct {
+        int w, h;
+    } refused[] = {{0, 50}, {100, 0}, {-1, 50}, {100, -7}, {INT_MIN, INT_MIN}, {0, 0}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(testing::Message() << r.w << " x " << r.h);
+        cam->CameraViewport(1, 2, r.w, r.h);
+        EXPECT_EQ(cam->vx, 5);
+        EXPECT_EQ(cam->vy, 6);
+        EXPECT_EQ(cam->vwidth, 100);
+        EXPECT_EQ(cam->vheight, 50);
+        EXPECT_EQ(std::vector<float>(cam->proj_mat, cam->proj_mat + 16), proj);
+    }
+
+    // The look-at point projects to the middle of the viewport, counted from its top.
+    const struct {
+        int x, y, w, h;
+    } far_out[] = {{0, INT_MAX, 2, 2}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {-5, INT_MAX - 1, 8, INT_MAX}};
+    for (const auto& f : far_out) {
+        SCOPED_TRACE(testing::Message() << f.x << ", " << f.y << ", " << f.w << " x " << f.h);
+        cam->CameraViewport(f.x, f.y, f.w, f.h);
+        cam->CameraProject(0, 0, 10);
+        // Floats hold these sums to about one part in ten million.
+        EXPECT_NEAR(Camera::ProjectedX(), f.w / 2.0, 1e-6 * (std::fabs(double(f.x)) + f.w) + 1e-3);
+        EXPECT_NEAR(Camera::ProjectedY(), f.h / 2.0, 1e-6 * (std::fabs(double(f.y)) + f.h) + 1e-3);
+    }
 }
 
 TEST_F(CameraTest, DrawsTheClearColourAndAFullBrightCube) {
