@@ -393,12 +393,15 @@ Mesh* B3DReader::MakeNodeMesh() {
     Mesh* m = new Mesh;
     m->class_name = "Mesh";
     PlaceNode(*m);
+    // The fields hold the pose as well, so that a transform command, which recomputes the matrix
+    // from them, keeps it: the rotation in rotmat, and z as the commands give it (the matrix
+    // holds it negated).
+    QuatToMat(-nqw_, nqx_, nqy_, -nqz_, m->rotmat);
+    m->pz = nz_;
     Entity::entity_list.push_back(m);
     Attach(m);
     last_ent_ = m;
-    // The pose lives in the world matrix alone; rotmat stays the identity.
-    Matrix local;
-    QuatToMat(-nqw_, nqx_, nqy_, -nqz_, local);
+    Matrix local = m->rotmat;
     local.SetTranslate(nx_, ny_, -nz_);
     local.Scale(nsx_, nsy_, nsz_);
     if (m->parent) local.Multiply2(m->parent->mat);

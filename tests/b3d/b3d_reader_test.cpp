@@ -9,6 +9,8 @@
 #include "core/animation.h"
 #include "core/animationkeys.h"
 #include "core/file_stream.h"
+#include "core/pivot.h"
+#include "core/vector.h"
 
 namespace b3dtest {
 namespace {
@@ -53,11 +55,11 @@ TEST_F(HierarchyTest, NodesArePlacedByTheirWorldMatrix) {
     a.rotation[0] = h, a.rotation[2] = h;
     Mesh* root = ReadMesh(model);
     ASSERT_NE(root, nullptr);
-    // Positions enter with z negated; the fields keep the file's pose in key convention.
+    // Positions enter the matrix with z negated; the fields hold them as the commands do.
     EXPECT_FLOAT_EQ(root->mat.grid[3][0], 10);
     Entity* ea = root->GetChild(1);
     EXPECT_FLOAT_EQ(ea->px, 1);
-    EXPECT_FLOAT_EQ(ea->pz, -3);
+    EXPECT_FLOAT_EQ(ea->pz, 3);
     EXPECT_NEAR(ea->mat.grid[3][0], 11, kEps);
     EXPECT_NEAR(ea->mat.grid[3][1], 2, kEps);
     EXPECT_NEAR(ea->mat.grid[3][2], -3, kEps);
@@ -71,6 +73,86 @@ TEST_F(HierarchyTest, NodesArePlacedByTheirWorldMatrix) {
     EXPECT_NEAR(b->mat.grid[3][0], 11, kEps);
     EXPECT_NEAR(b->mat.grid[3][1], 3, kEps);
     EXPECT_NEAR(b->mat.grid[3][2], -3, kEps);
+}
+
+// World positions of every vertex of e and its descendants, in tree order.
+std::vector<Vector> WorldVertices(Entity* e) {
+    std::vector<Vector> out;
+    if (Mesh* m = dynamic_cast<Mesh*>(e))
+        for (Surface* s : m->surf_list)
+            for (int v = 0; v < s->no_verts; ++v) {
+                Entity::TFormPoint(s->VertexX(v), s->VertexY(v), s->VertexZ(v), m, nullptr);
+                out.emplace_back(Entity::TFormedX(), Entity::TFormedY(), Entity::TFormedZ());
+            }
+    for (Entity* c : e->child_list) {
+        const std::vector<Vector> below = WorldVertices(c);
+        out.insert(out.end(), below.begin(), below.end());
+    }
+    return out;
+}
+
+void ExpectSamePlaces(const std::vector<Vector>& got, const std::vector<Vector>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, kEps) << "vertex " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, kEps) << "vertex " << i;
+        EXPECT_NEAR(got[i].z, want[i].z, kEps) << "vertex " << i;
+    }
+}
+
+TEST_F(HierarchyTest, TransformCommandsKeepTheFilesPose) {
+    const float h = std::sqrt(0.5f);
+    // The file's quaternion (w, x, y, z) and the angles the commands give the same turn.
+    struct Case {
+        const char* what;
+        float q[4];
+        float pitch, yaw, roll;
+    };
+    const Case cases[] = {
+        {"a quarter turn about x", {h, h, 0, 0}, 90, 0, 0},
+        {"a quarter turn about y", {h, 0, h, 0}, 0, 90, 0},
+        {"a quarter turn about z", {h, 0, 0, h}, 0, 0, -90},
+        {"a mixed turn", {0.8660254f, 0.2236068f, 0.4472136f, 0}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model model = b3dwriter::Hierarchy();
+        Node& a = model.nodes[0].children[0];
+        std::copy(c.q, c.q + 4, a.rotation);
+        a.scale[0] = 2, a.scale[1] = 3, a.scale[2] = 0.5f;
+        Node& b = a.children[0];
+        b.rotation[0] = h, b.rotation[2] = h;
+        Mesh* root = ReadMesh(model);
+        ASSERT_NE(root, nullptr);
+        Entity* ea = root->GetChild(1);
+        const std::vector<Vector> loaded = WorldVertices(root);
+
+        if (c.pitch != 0 || c.yaw != 0 || c.roll != 0) {
+            EXPECT_NEAR(ea->EntityPitch(), c.pitch, 1e-3f);
+            EXPECT_NEAR(ea->EntityYaw(), c.yaw, 1e-3f);
+            EXPECT_NEAR(ea->EntityRoll(), c.roll, 1e-3f);
+        }
+        // A pivot turned by a's own angles points its axes as a does.
+        Pivot* turned = Pivot::CreatePivot();
+        turned->RotateEntity(ea->EntityPitch(), ea->EntityYaw(), ea->EntityRoll());
+        for (int r = 0; r < 3; ++r) {
+            const float s = r == 0 ? 2 : r == 1 ? 3 : 0.5f;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(ea->mat.grid[r][k] / s, turned->mat.grid[r][k], kEps);
+        }
+        turned->FreeEntity();
+
+        ea->PositionEntity(ea->EntityX(), ea->EntityY(), ea->EntityZ());
+        ExpectSamePlaces(WorldVertices(root), loaded);
+        ea->PositionEntity(ea->EntityX(1), ea->EntityY(1), ea->EntityZ(1), 1);
+        ExpectSamePlaces(WorldVertices(root), loaded);
+        ea->TurnEntity(0, 0, 0);
+        ExpectSamePlaces(WorldVertices(root), loaded);
+        ea->ScaleEntity(ea->EntityScaleX(), ea->EntityScaleY(), ea->EntityScaleZ());
+        ExpectSamePlaces(WorldVertices(root), loaded);
+        root->PositionEntity(root->EntityX(), root->EntityY(), root->EntityZ());
+        ExpectSamePlaces(WorldVertices(root), loaded);
+        Global::ClearWorld(1, 0, 1);
+    }
 }
 
 TEST_F(HierarchyTest, LoadsUnderTheCallersParent) {
