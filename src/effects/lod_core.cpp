@@ -1,0 +1,268 @@
+// Level-of-detail core: patch culling, collision leaves and the one draw call of a terrain or a
+// geosphere, with the entity brush applied by the mesh drawing's rules.
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "core/brush.h"
+#include "core/camera.h"
+#include "core/global.h"
+#include "core/texture.h"
+#include "effects/lod_core.h"
+#include "physics/meshinfo.h"
+
+namespace lumo {
+
+namespace {
+
+// The centre in world space, GL frame (z mirrored against the engine's).
+void WorldCentre(const Matrix& m, float x, float y, float z, float& wx, float& wy, float& wz) {
+    wx = x * m.grid[0][0] + y * m.grid[1][0] + z * m.grid[2][0] + m.grid[3][0];
+    wy = x * m.grid[0][1] + y * m.grid[1][1] + z * m.grid[2][1] + m.grid[3][1];
+    wz = x * m.grid[0][2] + y * m.grid[1][2] + z * m.grid[2][2] + m.grid[3][2];
+}
+
+void CacheNormalArray(bool on) {
+    const int want = on ? 0 : 1;
+    if (Global::fx1 == want) return;
+    Global::fx1 = want;
+    if (on) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
+}
+
+void BlendFactors(int blend) {
+    switch (blend) {
+    case 0:
+    case 1:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case 2:
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    case 3:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    default:
+        return; // other modes leave the factors
+    }
+    Global::blend_mode = blend; // what GL now holds, so the mesh drawing's cache stays true
+}
+
+void TextureEnvironment(const Texture& t) {
+    switch (t.blend) {
+    case 0:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        break;
+    case 1:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+        break;
+    case 3:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+        break;
+    case 4:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
+        break;
+    case 5:
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
+        break;
+    default:
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        break;
+    }
+}
+
+void TextureMatrix(const Texture& t) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (t.u_pos != 0.0f || t.v_pos != 0.0f) glTranslatef(t.u_pos, t.v_pos, 0.0f);
+    if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
+    if (t.u_scale != 1.0f || t.v_scale != 1.0f) glScalef(t.u_scale, t.v_scale, 1.0f);
+    if (t.flags & 64) glScalef(1.0f, -1.0f, -1.0f);
+    if (t.flags & 128) {
+        glScalef(1.0f, -1.0f, -1.0f);
+        float mv[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        float inv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) inv[c * 4 + r] = mv[r * 4 + c];
+        glMultMatrixf(inv);
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// Texture unit i for the brush's slot i; returns whether coordinate generation is now on.
+bool SetUpLayer(int i, const Texture& t, unsigned int name, const float* uv, bool tex_gen) {
+    glActiveTexture(GL_TEXTURE0 + i);
+    glClientActiveTexture(GL_TEXTURE0 + i);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, (t.flags & 128) ? 0 : name);
+    if (t.flags & 4) {
+        glEnable(GL_ALPHA_TEST);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+    const bool mip = t.flags & 8;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    if (t.flags & 64) {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        tex_gen = true;
+    }
+    if (t.flags & 128) {
+        glEnable(GL_TEXTURE_CUBE_MAP);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glEnable(GL_TEXTURE_GEN_R);
+        const GLint mode = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
+        if (mode != 0) {
+            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
+            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
+            glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
+        }
+        tex_gen = true;
+    } else if (tex_gen) {
+        glDisable(GL_TEXTURE_CUBE_MAP);
+        if (!(t.flags & 64)) {
+            glDisable(GL_TEXTURE_GEN_S);
+            glDisable(GL_TEXTURE_GEN_T);
+        }
+        glDisable(GL_TEXTURE_GEN_R);
+    }
+    TextureEnvironment(t);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, lod_vertex_floats * sizeof(float), uv);
+    TextureMatrix(t);
+    return tex_gen;
+}
+
+} // namespace
+
+float LargestWorldScale(const Entity& ent) {
+    const float x = ent.EntityScaleX(1), y = ent.EntityScaleY(1), z = ent.EntityScaleZ(1);
+    float big = x;
+    if (y > big) big = y;
+    if (z > big) big = z;
+    return std::fabs(big);
+}
+
+bool PatchOutsideFrustum(const Camera& cam, const Matrix& mat, float x, float y, float z, float r) {
+    float wx, wy, wz;
+    WorldCentre(mat, x, y, z, wx, wy, wz);
+    for (const float* p : cam.frustum)
+        if (p[0] * wx + p[1] * wy + p[2] * wz + p[3] <= -r) return true;
+    return false;
+}
+
+bool LineMissesPatch(const Line& line, const Matrix& mat, float x, float y, float z, float r) {
+    float wx, wy, wz;
+    WorldCentre(mat, x, y, z, wx, wy, wz);
+    const Vector o(wx - line.o.x, wy - line.o.y, -wz - line.o.z);
+    const Vector& d = line.d;
+    const float a = d.Dot(d);
+    const float b = 2.0f * o.Dot(d);
+    const float k = o.Dot(o) - r * r;
+    return a == 0.0f || b * b - 4.0f * a * k < 0.0f;
+}
+
+void AddLeafTriangle(MeshInfo& info, int tri, const float* a, const float* b, const float* c) {
+    const int first = static_cast<int>(info.vertices.size());
+    for (const float* v : {a, b, c}) AddInfoVertex(info, v[0], v[1], -v[2]);
+    AddInfoTriangle(info, tri, first + 2, first + 1, first, 0);
+}
+
+void DrawLodBuffer(Entity& ent, Shader* shader, const std::vector<float>& buffer, int triangles) {
+    const Brush& b = ent.brush;
+    glDisable(GL_ALPHA_TEST);
+    if (ent.order != 0) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+    }
+    BlendFactors(b.blend);
+
+    const bool full_bright = b.fx & 1;
+    CacheNormalArray(!full_bright);
+    const float ambient[4] = {full_bright ? 1.0f : Global::ambient_red,
+                              full_bright ? 1.0f : Global::ambient_green,
+                              full_bright ? 1.0f : Global::ambient_blue, 1.0f};
+    if (Global::fx2 != 0) {
+        Global::fx2 = 0;
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisable(GL_COLOR_MATERIAL);
+    }
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glShadeModel((b.fx & 4) ? GL_FLAT : GL_SMOOTH);
+    const bool fog_off = (b.fx & 8) && Global::fog_enabled == 1;
+    if (fog_off) glDisable(GL_FOG);
+    if (b.fx & 16) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    const float colour[4] = {b.red, b.green, b.blue, b.alpha};
+    const float specular[4] = {b.shine, b.shine, b.shine, b.shine};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
+
+    if (shader && Camera::hooks.shader_on) Camera::hooks.shader_on(shader, ent.mat, nullptr);
+
+    const float* data = buffer.data();
+    const bool multitexture = glActiveTexture && glClientActiveTexture;
+    const int layers = multitexture ? b.no_texs : 0;
+    bool tex_gen = false;
+    for (int i = 0; i < layers && i < Brush::max_texs; ++i)
+        if (b.tex[i]) tex_gen = SetUpLayer(i, *b.tex[i], b.cache_frame[i], data + 6, tex_gen);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMultMatrixf(&ent.mat.grid[0][0]);
+    constexpr GLsizei stride = lod_vertex_floats * sizeof(float);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, data);
+    glNormalPointer(GL_FLOAT, stride, data + 3);
+    if (triangles > 0) glDrawArrays(GL_TRIANGLES, 0, 3 * triangles);
+    glPopMatrix();
+
+    for (int i = 0; i < layers && i < Brush::max_texs; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glClientActiveTexture(GL_TEXTURE0 + i);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glDisable(GL_TEXTURE_2D);
+        if (tex_gen) {
+            glDisable(GL_TEXTURE_CUBE_MAP);
+            glDisable(GL_TEXTURE_GEN_S);
+            glDisable(GL_TEXTURE_GEN_T);
+            glDisable(GL_TEXTURE_GEN_R);
+        }
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    if (fog_off) glEnable(GL_FOG);
+    // The next frame's clear needs depth writes back.
+    if (ent.order != 0) glDepthMask(GL_TRUE);
+    if (shader && Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+}
+
+} // namespace lumo

@@ -1,0 +1,91 @@
+// Terrain drawing read back from the frame: the brush colour, the split's frustum culling, the
+// camera the traversal hands over, and hidden or transparent terrains.
+#include "core/camera.h"
+#include "core/global.h"
+#include "effects/terrain.h"
+#include "terrain_fixture.h"
+
+namespace lumo::test {
+namespace {
+
+// A flat terrain of 16 cells stretched to 64 units, centred under a camera 20 units above it that
+// looks straight down.
+struct Scene {
+    Camera* cam;
+    Terrain* terrain;
+};
+
+Scene LookDown() {
+    Camera* cam = Camera::CreateCamera(nullptr);
+    cam->CameraClsColor(0, 0, 255);
+    cam->PositionEntity(0, 20, 0);
+    cam->RotateEntity(-90, 0, 0); // pitch down
+    Terrain* t = Terrain::CreateTerrain(16);
+    t->ScaleEntity(4, 1, 4);
+    t->PositionEntity(-32, 0, 32);
+    t->EntityColor(255, 0, 0);
+    t->EntityFX(1);
+    return {cam, t};
+}
+
+TEST_F(TerrainRenderTest, AFullBrightRedTerrainReadsBackRed) {
+    Scene s = LookDown();
+    Global::RenderWorld();
+    EXPECT_TRUE(Near(Centre(), kRed));
+    EXPECT_EQ(CountPixels(kRed, 3), Width() * Height());
+    EXPECT_EQ(s.terrain->eyepoint, s.cam);
+    EXPECT_GT(Terrain::triangleindex, 0);
+}
+
+TEST_F(TerrainRenderTest, LookingAwayEmitsNoTriangles) {
+    Scene s = LookDown();
+    s.cam->RotateEntity(90, 0, 0);
+    Global::RenderWorld();
+    EXPECT_EQ(Terrain::triangleindex, 0);
+    EXPECT_EQ(CountPixels(kRed, 3), 0);
+    EXPECT_TRUE(Near(Centre(), kBlue));
+}
+
+TEST_F(TerrainRenderTest, WithoutACameraTheSplitEmitsNothing) {
+    Scene s = LookDown();
+    s.terrain->eyepoint = nullptr;
+    s.terrain->RecreateROAM();
+    EXPECT_EQ(Terrain::triangleindex, 0);
+    EXPECT_TRUE(Terrain::vertex_buffer.empty());
+}
+
+TEST_F(TerrainRenderTest, HiddenOrTransparentTerrainsAreNotDrawn) {
+    for (int way = 0; way < 2; ++way) {
+        ResetEngine();
+        Scene s = LookDown();
+        if (way == 0) s.terrain->HideEntity();
+        if (way == 1) s.terrain->EntityAlpha(0);
+        Global::RenderWorld();
+        EXPECT_EQ(s.terrain->eyepoint, nullptr) << way;
+        EXPECT_TRUE(Near(Centre(), kBlue)) << way;
+    }
+}
+
+TEST_F(TerrainRenderTest, ACopyDrawsOnItsOwnAfterTheSourceIsGone) {
+    Scene s = LookDown();
+    Terrain* copy = s.terrain->CopyEntity(nullptr);
+    s.terrain->FreeEntity();
+    Global::RenderWorld();
+    EXPECT_TRUE(Near(Centre(), kRed));
+    EXPECT_EQ(copy->eyepoint, s.cam);
+}
+
+TEST_F(TerrainRenderTest, NearPatchesSplitDeeperThanFarOnes) {
+    Scene s = LookDown();
+    s.cam->PositionEntity(0, 2, 0);
+    Global::RenderWorld();
+    const int near_count = Terrain::triangleindex;
+    s.cam->PositionEntity(0, 2000, 0);
+    s.cam->CameraRange(1, 5000);
+    Global::RenderWorld();
+    EXPECT_GT(near_count, Terrain::triangleindex);
+    EXPECT_EQ(Terrain::vertex_buffer.size(), size_t(Terrain::triangleindex) * 24);
+}
+
+} // namespace
+} // namespace lumo::test
