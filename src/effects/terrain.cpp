@@ -25,6 +25,9 @@ namespace {
 constexpr float split_factor = 3e-9f;
 constexpr int deepest_test = 19; // below this depth every triangle is a leaf
 
+// The radius of the sphere the current TreeCheck sweeps.
+float col_radius = 0.0f;
+
 float Dist2(const float* a, const float* b) {
     const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
     return dx * dx + dy * dy + dz * dz;
@@ -121,11 +124,14 @@ void Terrain::UpdateNormals() {
     }
 }
 
-float Terrain::GridHeight(float x, float z) const {
-    long idx = long(x * size + z);
-    idx = std::clamp(idx, 0L, long(height.size()) - 1);
-    return height[size_t(idx)] * vsize;
+size_t Terrain::GridIndex(float x, float z) const {
+    // Each coordinate truncated on its own: a point between grid lines takes the grid point below
+    // it, never one rows away as a truncation of x * size + z would give.
+    const long idx = long(x) * long(size) + long(z);
+    return size_t(std::clamp(idx, 0L, long(height.size()) - 1));
 }
+
+float Terrain::GridHeight(float x, float z) const { return height[GridIndex(x, z)] * vsize; }
 
 void Terrain::Corners(float (&q)[4][3]) const {
     const float s = size;
@@ -169,11 +175,8 @@ void Terrain::drawsub(int l, const float* v0, const float* v1, const float* v2) 
             return;
         }
     }
-    const int s = int(size);
-    const size_t n = normals.size() / 3;
     for (const float* v : {v0, v1, v2}) {
-        const size_t idx = std::min(size_t(std::max(0L, long(v[0] * s + v[2]))), n - 1);
-        const float* nv = &normals[idx * 3];
+        const float* nv = &normals[GridIndex(v[0], v[2]) * 3];
         vertex_buffer.insert(vertex_buffer.end(), {v[0], v[1], v[2], nv[0], nv[1], nv[2], v[0], v[2]});
     }
     ++triangleindex;
@@ -187,6 +190,7 @@ void Terrain::UpdateTerrain() {
 
 void Terrain::TreeCheck(CollisionInfo* info) {
     col_line = info ? info->sweep : Line();
+    col_radius = info ? std::max(info->radius, 0.0f) : 0.0f;
     SetEye(col_line.o.x, col_line.o.y, col_line.o.z);
     SetColTree(nullptr);
     MeshInfo collected;
@@ -207,7 +211,7 @@ void Terrain::col_tree_sub(int l, const float* v0, const float* v1, const float*
         float m[3] = {(v0[0] + v2[0]) * 0.5f, 0.0f, (v0[2] + v2[2]) * 0.5f};
         m[1] = GridHeight(m[0], m[2]);
         const float r = std::sqrt(std::max({Dist2(m, v0), Dist2(m, v1), Dist2(m, v2)})) * max_scale;
-        if (LineMissesPatch(col_line, mat, m[0], m[1], m[2], r)) return;
+        if (LineMissesPatch(col_line, mat, m[0], m[1], m[2], r + col_radius)) return;
         const float eye[3] = {eye_x, eye_y, eye_z};
         if (level2dzsize[l] > split_factor * Dist2(m, eye)) {
             col_tree_sub(l + 1, v1, m, v0);

@@ -81,7 +81,8 @@ class Terrain : public Entity {
     std::unique_ptr<MeshCollider> col_tree;
     // Draw-frame corners of the two root triangles.
     void Corners(float (&q)[4][3]) const;
-    float GridHeight(float x, float z) const; // stored height at index int(x * size + z), scaled
+    size_t GridIndex(float x, float z) const; // of grid point (int(x), int(z)), inside the arrays
+    float GridHeight(float x, float z) const; // its stored height, scaled
     void SetEye(float wx, float wy, float wz);
 };
 

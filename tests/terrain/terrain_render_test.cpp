@@ -1,5 +1,7 @@
 // Terrain drawing read back from the frame: the brush colour, the split's frustum culling, the
 // camera the traversal hands over, and hidden or transparent terrains.
+#include <cmath>
+
 #include "core/camera.h"
 #include "core/global.h"
 #include "effects/terrain.h"
@@ -85,6 +87,30 @@ TEST_F(TerrainRenderTest, NearPatchesSplitDeeperThanFarOnes) {
     Global::RenderWorld();
     EXPECT_GT(near_count, Terrain::triangleindex);
     EXPECT_EQ(Terrain::vertex_buffer.size(), size_t(Terrain::triangleindex) * 24);
+}
+
+TEST_F(TerrainRenderTest, PointsBetweenGridLinesTakeTheGridPointBelowThem) {
+    // A raised block over grid x 6..10, z 10..13 and the eye just above (8.5, 3.5), where the split
+    // goes below the grid's cells: nothing there may read the block, eight rows away in the array.
+    Camera* cam = Camera::CreateCamera(nullptr);
+    cam->PositionEntity(8.5f, 3, -3.5f);
+    cam->CameraRange(0.1f, 100);
+    cam->RotateEntity(-90, 0, 0);
+    Terrain* t = Terrain::CreateTerrain(16);
+    for (int x = 6; x <= 10; ++x)
+        for (int z = 10; z <= 13; ++z) t->ModifyTerrain(x, z, 1.0f);
+    t->UpdateNormals();
+    Global::RenderWorld();
+    int between = 0;
+    const std::vector<float>& b = Terrain::vertex_buffer;
+    for (size_t i = 0; i + 8 <= b.size(); i += 8) {
+        const float x = b[i], y = b[i + 1], z = b[i + 2];
+        if (x < 7 || x >= 10 || z < 2 || z >= 5) continue;
+        EXPECT_EQ(y, 0.0f) << x << "," << z;
+        if (x != std::floor(x) || z != std::floor(z)) ++between;
+    }
+    EXPECT_GT(between, 0);
+    EXPECT_EQ(t->eyepoint, cam);
 }
 
 } // namespace
