@@ -9,6 +9,7 @@
 #include "core/global.h"
 #include "core/texture.h"
 #include "effects/lod_core.h"
+#include "effects/shader.h"
 #include "physics/meshinfo.h"
 
 namespace lumo {
@@ -225,7 +226,7 @@ void DrawLodBuffer(Entity& ent, Shader* shader, const std::vector<float>& buffer
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
 
-    if (shader && Camera::hooks.shader_on) Camera::hooks.shader_on(shader, ent.mat, nullptr);
+    if (shader) shader->TurnOn(&ent.mat, nullptr, buffer.data());
 
     const float* data = buffer.data();
     const bool multitexture = glActiveTexture && glClientActiveTexture;
@@ -262,7 +263,7 @@ void DrawLodBuffer(Entity& ent, Shader* shader, const std::vector<float>& buffer
     if (fog_off) glEnable(GL_FOG);
     // The next frame's clear needs depth writes back.
     if (ent.order != 0) glDepthMask(GL_TRUE);
-    if (shader && Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+    if (shader) shader->TurnOff();
 }
 
 } // namespace lumo
