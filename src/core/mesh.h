@@ -12,6 +12,7 @@
 #include "core/matrix.h"
 #include "loaders/b3d.h"
 #include "loaders/md2.h"
+#include "loaders/text_x.h"
 #include "loaders/three_ds.h"
 
 namespace lumo {
@@ -30,7 +31,7 @@ struct MeshHooks {
     Reader load_b3d = LoadB3D;
     Reader load_3ds = Load3DS;
     Reader load_md2 = LoadMD2;
-    Reader load_x = nullptr;
+    Reader load_x = LoadX;
 };
 
 // Surfaces are shared by reference count (Surface::Retain/Release): a mesh holds one reference to
