@@ -246,3 +246,18 @@ TEST_F(MD2Test, LoadsFromAFileWithoutTouchingTheSearchDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MD2Test, LoadAnimMeshReachesTheReaderByTheExactExtension) {
+    const std::vector<unsigned char> bytes = w::Write(w::Quad(2));
+    const std::string lower = Path("model.md2"), upper = Path("model.MD2");
+    ASSERT_TRUE(w::Save(lower, bytes));
+    ASSERT_TRUE(w::Save(upper, bytes));
+    Mesh* m = Mesh::LoadAnimMesh(lower);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->anim, 2);
+    EXPECT_EQ(Mesh::LoadAnimMesh(upper), nullptr); // read as B3D
+}
+
+} // namespace

@@ -202,3 +202,26 @@ TEST_F(TextXTest, OneMaterialOfManyFacesSplitsBeforeSixteenBitIndicesOverflow) {
 
 } // namespace
 } // namespace text_x_test
+
+namespace text_x_test {
+namespace {
+
+TEST_F(TextXTest, LoadMeshReachesTheReaderByTheExactExtension) {
+    const std::string text = header + "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }";
+    const std::string lower = Path("model.x"), upper = Path("model.X");
+    for (const std::string* path : {&lower, &upper}) {
+        std::FILE* f = std::fopen(path->c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    Mesh* m = Mesh::LoadMesh(lower);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->CountSurfaces(), 1);
+    // .x files are static meshes only; upper case and LoadAnimMesh go to the B3D reader.
+    EXPECT_EQ(Mesh::LoadMesh(upper), nullptr);
+    EXPECT_EQ(Mesh::LoadAnimMesh(lower), nullptr);
+}
+
+} // namespace
+} // namespace text_x_test

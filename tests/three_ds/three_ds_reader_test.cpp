@@ -214,3 +214,23 @@ TEST_F(ThreeDSMapTest, MapsGoToSlotsZeroAndOneWithTheirValues) {
 
 } // namespace
 } // namespace three_ds_test
+
+namespace three_ds_test {
+namespace {
+
+TEST_F(ThreeDSTest, LoadMeshAndLoadAnimMeshReachTheReaderByTheExactExtension) {
+    const std::vector<unsigned char> bytes = w::Write(Objects({}, {w::Square("a", 0, 0, 0)}));
+    const std::string lower = Path("model.3ds"), upper = Path("model.3DS");
+    ASSERT_TRUE(w::Save(lower, bytes));
+    ASSERT_TRUE(w::Save(upper, bytes));
+    for (Mesh* m : {Mesh::LoadMesh(lower), Mesh::LoadAnimMesh(lower)}) {
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->CountSurfaces(), 1);
+    }
+    // Upper case goes to the B3D reader, which finds no node in these bytes.
+    EXPECT_EQ(Mesh::LoadMesh(upper), nullptr);
+    EXPECT_EQ(Mesh::LoadAnimMesh(upper), nullptr);
+}
+
+} // namespace
+} // namespace three_ds_test
