@@ -16,6 +16,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/terrain.h"
 #include "flat/ids.h"
 #include "physics/action.h"
 #include "physics/pick.h"
@@ -90,6 +91,8 @@ int* StaticInt(int class_id, int member) {
         return nullptr;
     case PICK_class:
         return member == PICK_picked_triangle ? &Pick::picked_triangle : nullptr;
+    case TERRAIN_class:
+        return member == TERRAIN_triangleindex ? &Terrain::triangleindex : nullptr;
     }
     return nullptr;
 }
@@ -178,6 +181,7 @@ int StaticListSize(int class_id, int list) {
     if (pair(ENTITY_class, ENTITY_animate_list)) return int(Entity::animate_list.size());
     if (pair(LIGHT_class, LIGHT_light_list)) return int(Light::light_list.size());
     if (pair(PICK_class, PICK_ent_list)) return int(Pick::ent_list.size());
+    if (pair(TERRAIN_class, TERRAIN_terrain_list)) return int(Terrain::terrain_list.size());
     if (pair(TEXTURE_class, TEXTURE_tex_list)) return int(Texture::tex_list.size());
     return 0;
 }
@@ -201,7 +205,10 @@ Entity* StaticIterEntity(int class_id, int list, int* cursor) {
 }
 
 ShadowObject* StaticIterShadowObject(int, int, int*) { return nullptr; }
-Terrain* StaticIterTerrain(int, int, int*) { return nullptr; }
+Terrain* StaticIterTerrain(int class_id, int list, int* cursor) {
+    if (class_id != TERRAIN_class || list != TERRAIN_terrain_list) return nullptr;
+    return ElementAt(Terrain::terrain_list, cursor);
+}
 
 Texture* StaticIterTexture(int class_id, int list, int* cursor) {
     if (class_id != TEXTURE_class || list != TEXTURE_tex_list) return nullptr;
@@ -778,9 +785,29 @@ Shader* SurfaceFieldShader(Surface* obj, int member) {
     return obj && member == SURFACE_ShaderMat ? obj->ShaderMat : nullptr;
 }
 
-float* TerrainFieldFloat(Terrain*, int) { return nullptr; }
-Camera* TerrainFieldCamera(Terrain*, int) { return nullptr; }
-Shader* TerrainFieldShader(Terrain*, int) { return nullptr; }
+// The level table by its first element; the heights as the array pointer the terrain holds.
+float* TerrainFieldFloat(Terrain* obj, int member) {
+    if (!obj) return nullptr;
+    switch (member) {
+    case TERRAIN_size:
+        return &obj->size;
+    case TERRAIN_vsize:
+        return &obj->vsize;
+    case TERRAIN_level2dzsize:
+        return obj->level2dzsize;
+    case TERRAIN_height:
+        return First(obj->height);
+    }
+    return nullptr;
+}
+
+Camera* TerrainFieldCamera(Terrain* obj, int member) {
+    return obj && member == TERRAIN_eyepoint ? obj->eyepoint : nullptr;
+}
+
+Shader* TerrainFieldShader(Terrain* obj, int member) {
+    return obj && member == TERRAIN_ShaderMat ? obj->ShaderMat : nullptr;
+}
 
 int* TextureFieldInt(Texture* obj, int member) {
     if (!obj) return nullptr;

@@ -13,6 +13,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/terrain.h"
 #include "flat/flat_util.h"
 #include "physics/pick.h"
 
@@ -289,6 +290,24 @@ void SurfaceFreeVBO_(Surface* surf) {
 }
 void SurfaceRemoveTri_(Surface* surf, int tri) {
     if (surf) surf->RemoveTri(tri);
+}
+
+// ---- Terrains ----
+
+void TerrainUpdateTerrain_(Terrain* terr) {
+    if (terr) terr->UpdateTerrain();
+}
+void TerrainRecreateROAM_(Terrain* terr) {
+    if (terr) terr->RecreateROAM();
+}
+void Terraindrawsub_(Terrain* terr, int l, const float* v0, const float* v1, const float* v2) {
+    if (terr && v0 && v1 && v2) terr->drawsub(l, v0, v1, v2);
+}
+void TerrainUpdateNormals_(Terrain* terr) {
+    if (terr) terr->UpdateNormals();
+}
+void Terraincol_tree_sub_(Terrain* terr, int l, const float* v0, const float* v1, const float* v2) {
+    if (terr && v0 && v1 && v2) terr->col_tree_sub(l, v0, v1, v2);
 }
 
 // ---- Textures ----

@@ -16,6 +16,7 @@ class Matrix;
 class Mesh;
 class Sprite;
 class Surface;
+class Terrain;
 class Texture;
 } // namespace lumo
 
@@ -114,6 +115,11 @@ float SurfaceTriangleNZ_(Surface* surf, int tri);
 void SurfaceUpdateVBO_(Surface* surf);
 void SurfaceFreeVBO_(Surface* surf);
 void SurfaceRemoveTri_(Surface* surf, int tri);
+void TerrainUpdateTerrain_(Terrain* terr);
+void TerrainRecreateROAM_(Terrain* terr);
+void Terraindrawsub_(Terrain* terr, int l, const float* v0, const float* v1, const float* v2);
+void TerrainUpdateNormals_(Terrain* terr);
+void Terraincol_tree_sub_(Terrain* terr, int l, const float* v0, const float* v1, const float* v2);
 Texture* TextureCopy_(Texture* tex);
 Texture* TextureTexInList_(Texture* tex);
 void TextureFilterFlags_(Texture* tex);

@@ -43,7 +43,7 @@ namespace lumo::flat {
 // A fluid's field: the field value at a point.
 using FieldFunction = float (*)(float x, float y, float z);
 // Called per particle with the particle's entity and its remaining life.
-using ParticleFunction = int (*)(unsigned char* particle, int life);
+using ParticleFunction = int (*)(Entity* particle, int life);
 
 void TextureFlags(Texture* tex, int flags);
 void FreeSurface(Surface* surf);

@@ -18,6 +18,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/terrain.h"
 #include "flat/accessors.h"
 #include "flat_fixture.h"
 #include "physics/action.h"
@@ -374,7 +375,8 @@ TEST_F(AccessorTest, StaticAccessorsServeTheirPairsOnly) {
           {{25, 2}, &Light::no_lights},
           {{25, 3}, &Light::max_lights},
           {{25, 4}, &Light::gl_light[0]},
-          {{35, 11}, &Pick::picked_triangle}}},
+          {{35, 11}, &Pick::picked_triangle},
+          {{51, 2}, &Terrain::triangleindex}}},
         {"StaticFloat",
          [](int c, int m) { return (const void*)StaticFloat(c, m); },
          {{{6, 26}, &Camera::projected_x},

@@ -1,0 +1,19 @@
+// Flat commands of terrains.
+#include "effects/terrain.h"
+#include "flat/flat.h"
+
+namespace lumo::flat {
+
+Terrain* CreateTerrain(int size, Entity* parent) { return Terrain::CreateTerrain(size, parent); }
+Terrain* LoadTerrain(const char* file, Entity* parent) {
+    return file ? Terrain::LoadTerrain(file, parent) : nullptr;
+}
+void ModifyTerrain(Terrain* terr, int x, int z, float new_height) {
+    if (terr) terr->ModifyTerrain(x, z, new_height);
+}
+float TerrainHeight(Terrain* terr, int x, int z) { return terr ? terr->TerrainHeight(x, z) : 0.0f; }
+float TerrainX(Terrain* terr, float x, float y, float z) { return terr ? terr->TerrainX(x, y, z) : 0.0f; }
+float TerrainY(Terrain* terr, float x, float y, float z) { return terr ? terr->TerrainY(x, y, z) : 0.0f; }
+float TerrainZ(Terrain* terr, float x, float y, float z) { return terr ? terr->TerrainZ(x, y, z) : 0.0f; }
+
+} // namespace lumo::flat
