@@ -7,10 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "physics/collision.h"
-#include "physics/collisioninfo.h"
-#include "physics/meshcollider.h"
-#include "physics/meshinfo.h"
+#include "core/collision.h"
+#include "core/mesh_collider.h"
+#include "core/mesh_info.h"
+#include "physics/collision_info.h"
+#include "physics/hit_test.h"
 #include "support/count_allocations.h"
 
 namespace {

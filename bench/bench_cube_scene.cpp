@@ -29,7 +29,6 @@ bool Open(int width, int height) {
     if (!platform::Graphics(width, height, 0, 60,
                             platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
         return false;
-    glewInit();
     Global::Graphics3D();
     Global::width = width;
     Global::height = height;

@@ -27,7 +27,6 @@ bool EnsureDisplay() {
     if (platform::GraphicsOpen()) return true;
     if (!platform::Graphics(320, 240, 0, 60, platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
         return false;
-    glewInit();
     Global::Graphics3D();
     Global::width = 320;
     Global::height = 240;

@@ -1,7 +1,7 @@
 // Cost of the matrix operations that world-matrix updates repeat for every entity of a subtree.
 #include <benchmark/benchmark.h>
 
-#include "core/matrix.h"
+#include "math/matrix.h"
 
 namespace {
 

@@ -47,7 +47,6 @@ Mesh* Wall() {
 
 void BM_CameraPick(benchmark::State& state) {
     Global::ClearWorld(1, 0, 0);
-    Pick::HookIntoWorld();
     Global::width = width;
     Global::height = height;
     Camera* cam = Camera::CreateCamera(nullptr);

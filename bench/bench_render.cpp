@@ -39,7 +39,6 @@ bool EnsureDisplay(int width, int height) {
     if (!platform::Graphics(width, height, 0, 60,
                             platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
         return false;
-    glewInit();
     Global::Graphics3D();
     Global::width = width;
     Global::height = height;

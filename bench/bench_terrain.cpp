@@ -40,7 +40,6 @@ bool EnsureDisplay() {
     if (!platform::Graphics(kWidth, kHeight, 0, 60,
                             platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
         return false;
-    glewInit();
     Global::Graphics3D();
     Global::width = kWidth;
     Global::height = kHeight;
@@ -80,7 +79,6 @@ Scene BuildScene(const std::string& map) {
     Global::ClearWorld(1, 0, 0);
     Global::alpha_enable = Global::blend_mode = Global::fx1 = Global::fx2 = -1;
     Light::light_no = 0;
-    HookTerrainsIntoWorld();
     Scene s;
     s.terrain = Terrain::LoadTerrain(map);
     s.terrain->ScaleEntity(10, 382.5f / 30.0f, 10);

@@ -13,7 +13,7 @@
 #include "core/mesh.h"
 #include "core/pivot.h"
 #include "core/surface.h"
-#include "physics/collisionupdate.h"
+#include "physics/collision_update.h"
 #include "support/count_allocations.h"
 
 namespace {

@@ -7,14 +7,13 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/entity.h"
 #include "core/global.h"
-#include "core/matrix.h"
 #include "core/mesh.h"
 #include "core/surface.h"
-#include "loaders/b3d.h"
+#include "math/matrix.h"
 
 namespace lumo {
 
@@ -301,24 +300,7 @@ void MakeVertexAnimated(Mesh& mesh, int frames) {
     }
 }
 
-void MeshAnimateHook(Entity* ent, float time, int first, int last) {
-    Animation::AnimateMesh(dynamic_cast<Mesh*>(ent), time, first, last);
-}
-void MeshTransitionHook(Entity* ent, float blend, int first, int last) {
-    Animation::AnimateMesh2(dynamic_cast<Mesh*>(ent), blend, first, last);
-}
-void MeshFromBonesHook(Entity* ent) { Animation::AnimateMesh3(dynamic_cast<Mesh*>(ent)); }
-bool IsMeshHook(const Entity* ent) { return dynamic_cast<const Mesh*>(ent) != nullptr; }
-
 } // namespace
-
-void Animation::HookIntoWorld() {
-    WorldHooks& h = Global::hooks;
-    h.animate_mesh = &MeshAnimateHook;
-    h.animate_mesh2 = &MeshTransitionHook;
-    h.animate_mesh3 = &MeshFromBonesHook;
-    if (!h.is_mesh) h.is_mesh = &IsMeshHook;
-}
 
 void Animation::AnimateMesh(Mesh* mesh, float time, int first, int last) {
     if (!mesh || mesh->anim == 0) return;
@@ -454,19 +436,9 @@ int Animation::ExtractAnimSeq(Entity* ent, int first, int last, int seq) {
     return n;
 }
 
-int Animation::LoadAnimSeq(Entity* ent, const std::string& file) {
-    if (!ent) return 0;
-    std::vector<Entity*> made = LoadB3DNodes(file, nullptr);
-    const auto free_made = [&made] {
-        for (Entity* e : made) e->FreeEntity();
-    };
+int Animation::AppendAnimSeq(Entity* ent, const Mesh* m) {
     Mesh* mesh = dynamic_cast<Mesh*>(ent);
-    Mesh* m = made.empty() ? nullptr : dynamic_cast<Mesh*>(made.front());
-    if (!mesh || !m || mesh->anim == 0 || m->anim == 0) {
-        free_made();
-        return 0;
-    }
-    HookIntoWorld();
+    if (!mesh || !m || mesh->anim == 0 || m->anim == 0) return 0;
     const int n = mesh->no_seqs + 1;
     const int l = WholeLast(*mesh);
     const int add = WholeLast(*m);
@@ -490,7 +462,6 @@ int Animation::LoadAnimSeq(Entity* ent, const std::string& file) {
         }
         keys.frames = l + add;
     }
-    free_made();
     return n;
 }
 
@@ -501,7 +472,6 @@ int Animation::AddAnimSeq(Entity* ent, int frames) {
     if (ent->anim == 0) {
         if (mesh) {
             MakeVertexAnimated(*mesh, frames);
-            HookIntoWorld();
         }
         return ent->no_seqs;
     }
@@ -524,7 +494,6 @@ int Animation::AddAnimSeq(Entity* ent, int frames) {
         for (Surface* a : mesh->anim_surf_list)
             if (a && !a->vert_weight4.empty()) a->vert_weight4.back() = static_cast<float>(last);
     }
-    HookIntoWorld();
     return n;
 }
 

@@ -29,13 +29,13 @@ class Animation {
 
     // The bodies of the entity's sequence commands. Each returns what the command returns.
     static int ExtractAnimSeq(Entity* ent, int first, int last, int seq);
+    // Reads the file with the B3D reader; defined with the readers (loaders/model_readers.cpp).
     static int LoadAnimSeq(Entity* ent, const std::string& file);
+    // LoadAnimSeq's work once the file is read: the animation of loaded (the file's first node)
+    // becomes a new sequence of ent. 0 when either is not an animated mesh.
+    static int AppendAnimSeq(Entity* ent, const Mesh* loaded);
     static int AddAnimSeq(Entity* ent, int frames);
     static void SetAnimKey(Entity* ent, float frame, int pos, int rot, int scale);
-
-    // Lets the world update pose meshes through this unit. Run by every operation here that makes a
-    // mesh animated, and by the model readers.
-    static void HookIntoWorld();
 };
 
 } // namespace lumo

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/mesh.h"
 
 namespace lumo {

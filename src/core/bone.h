@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/entity.h"
-#include "core/matrix.h"
+#include "math/matrix.h"
 
 namespace lumo {
 

@@ -14,6 +14,8 @@
 #include "core/mesh.h"
 #include "core/mesh_render.h"
 #include "core/sprite.h"
+#include "core/sprite_batch.h"
+#include "core/terrain_kind.h"
 
 namespace lumo {
 
@@ -31,17 +33,9 @@ void Identity(float m[16]) {
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
-// RenderWorld walks the camera list through the world hooks; nothing else in Global needs Camera.
-const bool hooks_filled = [] {
-    Global::hooks.cam_list = &Camera::cam_list;
-    Global::hooks.camera_entity = [](Camera* cam) -> Entity* { return cam; };
-    return true;
-}();
-
 } // namespace
 
 Camera::Camera() : vwidth(Global::width), vheight(Global::height) {
-    (void)hooks_filled;
     Identity(mod_mat);
     Identity(proj_mat);
     ExtractFrustum();
@@ -305,15 +299,15 @@ void Camera::Render() {
     Update();
     for (Light* light : Light::light_list) light->Update();
     ClearRenderList();
-    Global::root_ent->ForEachVisibleChild(&Camera::UpdateEntityRender, this);
-    if (hooks.list_batches) hooks.list_batches(this);
+    Global::Root()->ForEachVisibleChild(&Camera::UpdateEntityRender, this);
+    SpriteBatch::ListBatches(this);
     BeginMeshPass(mod_mat);
     for (Mesh* mesh : render_list) {
         mesh->Render();
         if (!DrawsThroughMeshDrawing(*mesh)) ForgetMeshState();
     }
     EndMeshPass();
-    if (hooks.clear_batches) hooks.clear_batches();
+    SpriteBatch::ClearBatches();
 }
 
 void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
@@ -324,13 +318,17 @@ void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
 
     Mesh* mesh = dynamic_cast<Mesh*>(ent);
     if (!mesh) {
-        if (hooks.update_terrain) hooks.update_terrain(ent, cam);
+        TerrainKind* terrain = dynamic_cast<TerrainKind*>(ent);
+        if (terrain && !terrain->Hidden() && terrain->brush.alpha != 0.0f) {
+            terrain->eyepoint = cam;
+            terrain->UpdateTerrain();
+        }
         return;
     }
     if (mesh->brush.alpha == 0.0f || mesh->surf_list.empty() || mesh->Hidden()) return;
     mesh->GetBounds();
     if (cam->SphereInFrustum(mesh, mesh) == 0.0f) return;
-    if (hooks.place_mesh && !hooks.place_mesh(mesh, cam)) return;
+    if (Sprite* sprite = dynamic_cast<Sprite*>(mesh); sprite && !PlaceSprite(*sprite, *cam)) return;
     // Alpha() also decides which surfaces draw blended, so it runs for every listed mesh.
     mesh->alpha_order = mesh->Alpha() ? mesh->EntityDistanceSquared(cam) : 0.0f;
     RenderListAdd(mesh);

@@ -14,23 +14,6 @@ class Shader;
 class Sprite;
 class Surface;
 
-// How the render traversal and mesh drawing reach subsystems built in other units (sprites,
-// particles, terrains, shader materials). A null member is skipped.
-struct RenderHooks {
-    // A mesh that passed culling: places sprites and hands batched kinds to their batches.
-    // Returns false when the mesh must not go on the render list.
-    bool (*place_mesh)(Mesh* mesh, Camera* cam) = nullptr;
-    // Every entity that is not a mesh: level-of-detail updates of terrain kinds.
-    void (*update_terrain)(Entity* ent, Camera* cam) = nullptr;
-    // After the walk: make the batch meshes and list them; after drawing: drop them.
-    void (*list_batches)(Camera* cam) = nullptr;
-    void (*clear_batches)() = nullptr;
-    // Mesh drawing: the mesh draws with its sprite matrix; shader materials around a surface.
-    bool (*uses_sprite_matrix)(const Mesh* mesh) = nullptr;
-    void (*shader_on)(Shader* shader, const Matrix& mat, Surface* surf) = nullptr;
-    void (*shader_off)(Shader* shader) = nullptr;
-};
-
 class Camera : public Entity {
   public:
     inline static std::vector<Camera*> cam_list; // every created or copied camera, in creation order
@@ -52,8 +35,6 @@ class Camera : public Entity {
     int viewport[4] = {0, 0, 0, 0};
     inline static float projected_x = 0.0f, projected_y = 0.0f, projected_z = 0.0f;
     float frustum[6][4]; // right, left, bottom, top, far, near; normalised
-
-    inline static RenderHooks hooks;
 
     Camera();
 

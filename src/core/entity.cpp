@@ -6,8 +6,12 @@
 #include <cmath>
 
 #include "core/animation.h"
+#include "core/collision_pair.h"
 #include "core/global.h"
-#include "physics/collisionpair.h"
+#include "core/mesh.h"
+#include "core/pick_list.h"
+#include "core/seam.h"
+#include "core/surface.h"
 
 namespace lumo {
 
@@ -20,7 +24,7 @@ void ListRemove(std::vector<Entity*>& list, Entity* ent) {
 
 // Top-level entities keep a null parent but sit in the root's child list.
 std::vector<Entity*>& ChildListOf(Entity* parent) {
-    return parent ? parent->child_list : Global::root_ent->child_list;
+    return parent ? parent->child_list : Global::Root()->child_list;
 }
 
 void ClearTranslation(Matrix& m) { m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0.0f; }
@@ -116,7 +120,7 @@ void Entity::EntityParent(Entity* new_parent, int glob) {
         parent = new_parent;
         new_parent->child_list.push_back(this);
     } else {
-        Global::root_ent->child_list.push_back(this);
+        Global::Root()->child_list.push_back(this);
     }
     MQ_Update();
 }
@@ -419,7 +423,8 @@ void Entity::MQ_GetScaleXYZ(float& x, float& y, float& z) const {
 // ---- Free and copy ----
 
 void Entity::FreeEntity() {
-    if (Global::hooks.entity_freed) Global::hooks.entity_freed(this);
+    Seam().entity_freed(this);
+    CollisionEntityFreed(this);
     ListRemove(entity_list, this);
     if (anim_list) {
         ListRemove(animate_list, this);
@@ -427,7 +432,7 @@ void Entity::FreeEntity() {
     }
     if (collision_type != 0)
         if (auto* list = CollisionPair::EntList(collision_type)) ListRemove(*list, this);
-    if (pick_mode != 0 && Global::hooks.pick_list) ListRemove(*Global::hooks.pick_list, this);
+    if (pick_mode != 0) ListRemove(Pick::ent_list, this);
     DetachFromParent();
     parent = nullptr;
     while (!child_list.empty()) {
@@ -464,7 +469,7 @@ void Entity::CopyEntityBase(const Entity* src, Entity* parent_ent) {
 
     if (collision_type != 0)
         if (auto* list = CollisionPair::EntList(collision_type)) list->push_back(this);
-    if (pick_mode != 0 && Global::hooks.pick_list) Global::hooks.pick_list->push_back(this);
+    if (pick_mode != 0) Pick::ent_list.push_back(this);
 
     // Placed from the source's world matrix, not from the local fields: loaded nodes may hold
     // their pose in mat alone.
@@ -508,8 +513,8 @@ void Entity::EntityShininess(float s, int recursive) {
 void Entity::EntityBlend(int blend_mode, int recursive) {
     ForSelfAndChildren(this, recursive, [&](Entity* e) {
         e->brush.blend = blend_mode;
-        const WorldHooks& h = Global::hooks;
-        if (h.is_mesh && h.mesh_surface_blend && h.is_mesh(e)) h.mesh_surface_blend(e, blend_mode);
+        if (Mesh* mesh = dynamic_cast<Mesh*>(e))
+            for (Surface* s : mesh->surf_list) s->brush->blend = blend_mode;
     });
 }
 
@@ -543,10 +548,8 @@ bool Entity::Hidden() const {
 // ---- Picking and collisions ----
 
 void Entity::EntityPickMode(int mode, int obscurer_flag) {
-    if (std::vector<Entity*>* list = Global::hooks.pick_list) {
-        if (pick_mode == 0 && mode != 0) list->push_back(this);
-        if (pick_mode != 0 && mode == 0) ListRemove(*list, this);
-    }
+    if (pick_mode == 0 && mode != 0) Pick::ent_list.push_back(this);
+    if (pick_mode != 0 && mode == 0) ListRemove(Pick::ent_list, this);
     pick_mode = mode;
     obscurer = obscurer_flag;
 }
@@ -643,8 +646,6 @@ int Entity::ExtractAnimSeq(int first_frame, int last_frame, int seq) {
     return Animation::ExtractAnimSeq(this, first_frame, last_frame, seq);
 }
 
-int Entity::LoadAnimSeq(const std::string& file) { return Animation::LoadAnimSeq(this, file); }
-
 int Entity::AddAnimSeq(int length) { return Animation::AddAnimSeq(this, length); }
 
 void Entity::SetAnimKey(float frame, int pos_key, int rot_key, int scale_key) {
@@ -675,9 +676,8 @@ void Entity::SetAnimTime(float time, int seq) {
             t = first + r;
         }
     }
-    const WorldHooks& h = Global::hooks;
-    if (h.is_mesh && h.animate_mesh && h.is_mesh(this))
-        h.animate_mesh(this, t, anim_seqs_first[seq], anim_seqs_last[seq]);
+    if (Mesh* mesh = dynamic_cast<Mesh*>(this))
+        Animation::AnimateMesh(mesh, t, anim_seqs_first[seq], anim_seqs_last[seq]);
     anim_time = t;
 }
 
@@ -689,6 +689,22 @@ int Entity::AnimLength() const {
 float Entity::AnimTime() const {
     if (anim_trans > 0 || anim_mode == 0 || !ValidSeq(anim_seq)) return 0;
     return anim_time - static_cast<float>(anim_seqs_first[anim_seq]);
+}
+
+void CollisionEntityFreed(Entity* ent) {
+    if (!ent) return;
+    const auto forget = [ent](Entity* holder) {
+        for (CollisionImpact& rec : holder->collision) {
+            if (rec.ent != ent) continue;
+            rec.ent = nullptr;
+            rec.surf = nullptr;
+        }
+    };
+    // Records stay on an entity that left its type list, so every live entity is looked at; the
+    // type lists add the kinds kept outside the entity list.
+    for (Entity* e : Entity::entity_list) forget(e);
+    for (std::vector<Entity*>& list : CollisionPair::ent_lists)
+        for (Entity* e : list) forget(e);
 }
 
 } // namespace lumo

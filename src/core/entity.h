@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/brush.h"
-#include "core/matrix.h"
-#include "physics/collisionimpact.h"
+#include "core/collision_impact.h"
+#include "math/matrix.h"
 
 namespace lumo {
 
@@ -208,7 +208,7 @@ class Entity {
     float AnimTime() const;
     // Sequence editing; the work is done by the animation unit.
     int ExtractAnimSeq(int first_frame, int last_frame, int seq = 0);
-    int LoadAnimSeq(const std::string& file);
+    int LoadAnimSeq(const std::string& file); // defined with the readers (loaders/model_readers.cpp)
     int AddAnimSeq(int length);
     void SetAnimKey(float frame, int pos_key = 1, int rot_key = 1, int scale_key = 1);
 
@@ -225,5 +225,9 @@ class Entity {
     // Parent's world rotation (the product of the rotmats up the chain); identity at the top.
     void ParentWorldRotation(Matrix& out) const;
 };
+
+// Collision records of other entities that name ent lose that name (entity and surface); the
+// records themselves and their count stay. Run when ent is freed.
+void CollisionEntityFreed(Entity* ent);
 
 } // namespace lumo

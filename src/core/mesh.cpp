@@ -8,15 +8,15 @@
 #include <unordered_set>
 
 #include "core/animation.h"
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/brush.h"
 #include "core/global.h"
+#include "core/mesh_collider.h"
 #include "core/mesh_csg.h"
+#include "core/mesh_info.h"
 #include "core/surface.h"
 #include "core/texture.h"
-#include "physics/meshcollider.h"
-#include "physics/meshinfo.h"
 
 namespace lumo {
 
@@ -150,34 +150,12 @@ bool BrushIsBlended(const Brush& b) {
            (b.tex[0] && (b.tex[0]->flags & 2) != 0);
 }
 
-bool EndsWith(const std::string& s, const std::string& ext) {
-    return s.size() >= ext.size() && s.compare(s.size() - ext.size(), ext.size(), ext) == 0;
-}
-
-void SetSurfaceBlends(Entity* ent, int blend) {
-    for (Surface* s : static_cast<Mesh*>(ent)->surf_list) s->brush->blend = blend;
-}
-
-bool IsMesh(const Entity* ent) { return dynamic_cast<const Mesh*>(ent) != nullptr; }
-
-// The entity code asks through these whether an entity is a mesh and reaches its surface brushes.
-// Filled at start-up and again by every new mesh, in case the hooks were reset in between.
-void HookIntoWorld() {
-    if (!Global::hooks.is_mesh) Global::hooks.is_mesh = IsMesh;
-    if (!Global::hooks.mesh_surface_blend) Global::hooks.mesh_surface_blend = SetSurfaceBlends;
-}
-
-[[maybe_unused]] const bool world_hooks_set = [] {
-    HookIntoWorld();
-    return true;
-}();
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Lifetime
 
-Mesh::Mesh() { HookIntoWorld(); }
+Mesh::Mesh() = default;
 
 Mesh::~Mesh() { ReleaseSurfaces(); }
 
@@ -256,7 +234,6 @@ Bone* Mesh::CreateBone(Entity* parent_ent) {
             a->vmax = s->vmax;
             anim_surf_list.push_back(a);
         }
-        Animation::HookIntoWorld();
     }
     return bone;
 }
@@ -517,31 +494,6 @@ Mesh* Mesh::CreateCone(int segments, int solid, Entity* parent) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loading
-
-Mesh* Mesh::LoadMesh(const std::string& file, Entity* parent) {
-    if (EndsWith(file, ".3ds")) return hooks.load_3ds ? hooks.load_3ds(file, parent) : nullptr;
-    if (EndsWith(file, ".x")) return hooks.load_x ? hooks.load_x(file, parent) : nullptr;
-
-    Mesh* loaded = LoadAnimMesh(file, nullptr);
-    if (!loaded) return nullptr;
-    Mesh* mesh = loaded->CollapseAnimMesh(nullptr);
-    loaded->FreeEntity();
-    mesh->class_name = "Mesh";
-    mesh->AddParent(parent);
-    entity_list.push_back(mesh);
-    mesh->UpdateMat();
-    return mesh;
-}
-
-Mesh* Mesh::LoadAnimMesh(const std::string& file, Entity* parent) {
-    const MeshHooks::Reader reader = EndsWith(file, ".3ds")   ? hooks.load_3ds
-                                     : EndsWith(file, ".md2") ? hooks.load_md2
-                                                              : hooks.load_b3d;
-    return reader ? reader(file, parent) : nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Copies, repeats, merging
 
 Mesh* Mesh::CopyMesh(Entity* parent) {
@@ -619,7 +571,7 @@ Mesh* Mesh::RepeatMesh(Entity* parent) {
         std::vector<Surface*> baked;
         const int first = anim_seqs_first[0], last = anim_seqs_last[0];
         for (int f = first; f <= last; ++f) {
-            if (Global::hooks.animate_mesh) Global::hooks.animate_mesh(this, float(f), first, last);
+            Animation::AnimateMesh(this, float(f), first, last);
             for (const Surface* a : anim_surf_list) baked.push_back(BakeAnimSurface(*a));
         }
         anim_surf_list = baked;

@@ -9,11 +9,7 @@
 #include <vector>
 
 #include "core/entity.h"
-#include "core/matrix.h"
-#include "loaders/b3d.h"
-#include "loaders/md2.h"
-#include "loaders/text_x.h"
-#include "loaders/three_ds.h"
+#include "math/matrix.h"
 
 namespace lumo {
 
@@ -22,17 +18,6 @@ class Brush;
 class Mesh;
 class MeshCollider;
 class Surface;
-
-// The readers, reached through pointers so that tests can stand in for them. A null member means
-// "not available": that file type loads nothing.
-// MeshHooks{} holds the engine's own.
-struct MeshHooks {
-    using Reader = Mesh* (*)(const std::string& file, Entity* parent);
-    Reader load_b3d = LoadB3D;
-    Reader load_3ds = Load3DS;
-    Reader load_md2 = LoadMD2;
-    Reader load_x = LoadX;
-};
 
 // Surfaces are shared by reference count (Surface::Retain/Release): a mesh holds one reference to
 // every distinct surface it lists, and a repeat shares its source's surfaces and collision tree,
@@ -53,8 +38,6 @@ class Mesh : public Entity {
     // frame by copying its pointers to the front of anim_surf_list; this list keeps all of them.
     std::vector<Surface*> baked_surfs;
 
-    inline static MeshHooks hooks;
-
     Mesh();
     ~Mesh() override;
 
@@ -71,8 +54,8 @@ class Mesh : public Entity {
     static Mesh* CreateCylinder(int segments = 8, int solid = 1, Entity* parent = nullptr);
     static Mesh* CreateCone(int segments = 8, int solid = 1, Entity* parent = nullptr);
 
-    // By the exact, case-sensitive end of the name: ".3ds", ".x" (LoadMesh only), ".md2"
-    // (LoadAnimMesh only); anything else is read as B3D.
+    // The reader is chosen by the end of the file name from the loaders' table
+    // (loaders/model_readers.h), where these two are defined.
     static Mesh* LoadMesh(const std::string& file, Entity* parent = nullptr);
     static Mesh* LoadAnimMesh(const std::string& file, Entity* parent = nullptr);
 

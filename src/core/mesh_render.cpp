@@ -11,6 +11,8 @@
 #include "core/global.h"
 #include "core/mesh.h"
 #include "core/mesh_render.h"
+#include "core/seam.h"
+#include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
 
@@ -360,8 +362,7 @@ void ApplyMaterial(const Material& m, bool colour_tracked) {
 // The matrix a mesh is drawn with. A plain mesh is never a sprite; only other kinds pay for the
 // question.
 const Matrix& DrawMatrix(const Mesh& mesh) {
-    const bool sprite = typeid(mesh) != typeid(Mesh) && Camera::hooks.uses_sprite_matrix &&
-                        Camera::hooks.uses_sprite_matrix(&mesh);
+    const bool sprite = typeid(mesh) != typeid(Mesh) && dynamic_cast<const Sprite*>(&mesh) != nullptr;
     return sprite ? mesh.mat_sp : mesh.mat;
 }
 
@@ -417,6 +418,9 @@ void RenderMesh(Mesh& mesh) {
     }
 
     const Matrix& draw_mat = DrawMatrix(mesh);
+    const SeamEntries& seam = Seam();
+    const auto shader_on = seam.shader_on;
+    const auto shader_off = seam.shader_off;
 
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
         Surface* surf = mesh.surf_list[k];
@@ -487,7 +491,7 @@ void RenderMesh(Mesh& mesh) {
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         ApplyMaterial(m, vertex_colours);
 
-        if (shader && Camera::hooks.shader_on) Camera::hooks.shader_on(shader, mesh.mat, surf);
+        if (shader && shader_on) shader_on(shader, mesh.mat, surf);
         bool tex_gen = false;
         for (int i = 0; i < m.no_layers; ++i) {
             if (m.layers[i].tex) tex_gen = SetUpLayer(i, m.layers[i], surf, use_buffers, tex_gen);
@@ -508,7 +512,7 @@ void RenderMesh(Mesh& mesh) {
         UndoLayers(m.no_layers, tex_gen);
         restore();
         if (shader) {
-            if (Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+            if (shader_off) shader_off(shader);
             ForgetMeshState(); // a shader may set any state
         }
     }

@@ -8,7 +8,7 @@ namespace lumo {
 Pivot* Pivot::CreatePivot(Entity* parent) {
     Pivot* piv = new Pivot;
     piv->class_name = "Pivot";
-    piv->AddParent(parent ? parent : Global::root_ent);
+    piv->AddParent(parent ? parent : Global::Root());
     entity_list.push_back(piv);
     piv->MQ_Update();
     return piv;
@@ -16,7 +16,7 @@ Pivot* Pivot::CreatePivot(Entity* parent) {
 
 Entity* Pivot::CopyEntity(Entity* parent) {
     Pivot* piv = new Pivot;
-    piv->CopyEntityBase(this, parent ? parent : Global::root_ent);
+    piv->CopyEntityBase(this, parent ? parent : Global::Root());
     return piv;
 }
 

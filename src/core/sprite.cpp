@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "core/camera.h"
-#include "core/spritebatch.h"
+#include "core/seam.h"
+#include "core/sprite_batch.h"
 #include "core/surface.h"
 #include "core/texture.h"
 
@@ -18,54 +19,7 @@ namespace {
 constexpr float quad_corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
 constexpr float quad_uvs[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
 
-// The traversal's callback for a mesh that passed culling. False keeps it off the render list.
-bool PlaceMesh(Mesh* mesh, Camera* cam) {
-    Sprite* sprite = dynamic_cast<Sprite*>(mesh);
-    if (!sprite) return true;
-    switch (sprite->render_mode) {
-    case 1:
-        UpdateSprite(*cam, *sprite);
-        return true;
-    case 2: {
-        UpdateSprite(*cam, *sprite);
-        const Brush& b = sprite->brush;
-        AddTransformedSpriteToSurface(*sprite,
-                                      *SpriteBatch::GetSpriteBatch(b.tex[0], b.blend, sprite->order));
-        return false;
-    }
-    case 3:
-        if (Sprite::hooks.add_particle) Sprite::hooks.add_particle(sprite);
-        return false;
-    default:
-        return true;
-    }
-}
-
-bool UsesSpriteMatrix(const Mesh* mesh) { return dynamic_cast<const Sprite*>(mesh) != nullptr; }
-
-void InstallRenderHooks() {
-    RenderHooks& h = Camera::hooks;
-    h.place_mesh = PlaceMesh;
-    h.uses_sprite_matrix = UsesSpriteMatrix;
-    h.list_batches = SpriteBatch::ListBatches;
-    h.clear_batches = SpriteBatch::ClearBatches;
-}
-
-// Hooks built at compile time: Camera::hooks is then constant-initialised, ready before any
-// start-up code of any unit runs, so the write below never depends on the order of units.
-static_assert(RenderHooks{}.place_mesh == nullptr, "RenderHooks must stay constant-initialisable");
-
-// Any program that makes sprites links this unit (LoadSprite and the copies live here too); the
-// constructor repeats the write for every sprite in any case.
-[[maybe_unused]] const bool render_hooks_set = [] {
-    InstallRenderHooks();
-    return true;
-}();
-
 } // namespace
-
-// Again for every sprite: a reset of the camera's hooks must not leave later sprites unplaced.
-Sprite::Sprite() { InstallRenderHooks(); }
 
 Sprite* Sprite::CreateSprite(Entity* parent) {
     Sprite* sprite = new Sprite();
@@ -133,6 +87,25 @@ void Sprite::FreeEntity() {
     Entity::FreeEntity();
     // The mesh destructor lets go of the quad surface; a copy still showing it keeps it alive.
     delete this;
+}
+
+bool PlaceSprite(Sprite& sprite, Camera& cam) {
+    switch (sprite.render_mode) {
+    case 1:
+        UpdateSprite(cam, sprite);
+        return true;
+    case 2: {
+        UpdateSprite(cam, sprite);
+        const Brush& b = sprite.brush;
+        AddTransformedSpriteToSurface(sprite, *SpriteBatch::GetSpriteBatch(b.tex[0], b.blend, sprite.order));
+        return false;
+    }
+    case 3:
+        if (auto add_particle = Seam().add_particle) add_particle(&sprite);
+        return false;
+    default:
+        return true;
+    }
 }
 
 void UpdateSprite(const Camera& cam, Sprite& sprite) {

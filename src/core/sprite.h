@@ -12,13 +12,6 @@ class Camera;
 class Sprite;
 class Surface;
 
-// Units built after this one plug in here; a null member means "not linked in".
-struct SpriteHooks {
-    // A visible sprite of render mode 3: its point goes to the particle batch of its texture, blend
-    // and order.
-    void (*add_particle)(Sprite* sprite) = nullptr;
-};
-
 // The quad spans -1 to 1 on x and y (z 0), vertices 0 to 3 at the bottom left, top left, top right
 // and bottom right, UV (0, 0) at the top left. Copies share the quad surface (reference counted, so
 // it is freed with its last user).
@@ -30,10 +23,7 @@ class Sprite : public Mesh {
     int view_mode = 1;   // 1 face the camera, 2 free, 3 camera yaw and pitch, 4 upright (camera yaw)
     int render_mode = 1; // 1 drawn alone, 2 batched quad, 3 particle point
 
-    inline static SpriteHooks hooks;
-
-    // Every sprite, however made (created, loaded, copied), points the camera at the sprite calls.
-    Sprite();
+    Sprite() = default;
 
     static Sprite* CreateSprite(Entity* parent = nullptr);
     // Blended additively unless flags ask for alpha (2) or masking (4).
@@ -66,6 +56,10 @@ class Sprite : public Mesh {
 // and builds mat_sp from it; AddTransformedSpriteToSurface appends the quad placed with mat_sp to a
 // batch surface, with the sprite's UVs and colours.
 void UpdateSprite(const Camera& cam, Sprite& sprite);
+// The render traversal's step for a sprite that passed culling, by render mode: placed and drawn
+// alone (1), added to a sprite batch (2), handed to the particle batches (3). False keeps it off the
+// render list.
+bool PlaceSprite(Sprite& sprite, Camera& cam);
 void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf);
 
 } // namespace lumo

@@ -9,7 +9,7 @@
 
 #include "core/brush.h"
 #include "core/global.h"
-#include "core/vector.h"
+#include "math/vector.h"
 
 namespace lumo {
 

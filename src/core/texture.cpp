@@ -16,6 +16,7 @@
 #include "core/camera.h"
 #include "core/file_stream.h"
 #include "core/global.h"
+#include "core/seam.h"
 #include "core/string_helper.h"
 #include "core/texture_filter.h"
 
@@ -67,8 +68,8 @@ std::shared_ptr<unsigned int[]> OwnFramebuffer() {
 // Renders cam into the bound framebuffer, then the shadow pass when asked and shadows are on.
 void RenderCamera(Camera* cam, bool shadow_pass) {
     cam->Render();
-    if (shadow_pass && Global::Shadows_enabled == 1 && Global::hooks.shadow_update)
-        Global::hooks.shadow_update(cam);
+    if (shadow_pass && Global::Shadows_enabled == 1)
+        if (auto pass = Seam().shadow_pass) pass(cam);
 }
 
 // Render to texture needs the framebuffer entry points, which exist only once GLEW has loaded them.

@@ -17,6 +17,7 @@
 #include "effects/blob.h"
 #include "effects/field_array.h"
 #include "effects/marching_cubes.h"
+#include "effects/shader.h"
 #include "effects/texture_environment.h"
 
 namespace lumo {
@@ -502,12 +503,12 @@ void Fluid::Draw() {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
 
     Shader* shader = s.ShaderMat;
-    const bool shaded = shader && Camera::hooks.shader_on;
+    const bool shaded = shader != nullptr;
     const bool multitexture = glActiveTexture && glClientActiveTexture;
     const int layers = (shaded || !multitexture) ? 0 : std::clamp(b.no_texs, 0, Brush::max_texs);
     bool cube_used = false;
     bool tex_gen[Brush::max_texs] = {};
-    if (shaded) Camera::hooks.shader_on(shader, mat, &s);
+    if (shaded) shader->TurnOn(&mat, &s, nullptr);
     for (int i = 0; i < layers; ++i) {
         const Texture* t = b.tex[i];
         if (!t) continue;
@@ -591,7 +592,7 @@ void Fluid::Draw() {
     if (fog_off) glEnable(GL_FOG);
     // The depth writes an ordered fluid turned off would stay off for every later draw and clear.
     if (ordered) glDepthMask(GL_TRUE);
-    if (shaded && Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+    if (shaded) shader->TurnOff();
 }
 
 } // namespace lumo

@@ -7,10 +7,10 @@
 #include "core/brush.h"
 #include "core/camera.h"
 #include "core/global.h"
+#include "core/mesh_info.h"
 #include "core/texture.h"
 #include "effects/lod_core.h"
 #include "effects/shader.h"
-#include "physics/meshinfo.h"
 
 namespace lumo {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/line.h"
+#include "math/line.h"
 
 namespace lumo {
 

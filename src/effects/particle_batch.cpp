@@ -12,6 +12,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/shader.h"
 #include "effects/texture_environment.h"
 
 namespace lumo {
@@ -19,11 +20,6 @@ namespace lumo {
 namespace {
 
 constexpr float far_bound = 1e9f;
-
-[[maybe_unused]] const bool batch_hooks_set = [] {
-    ParticleBatch::HookIntoWorld();
-    return true;
-}();
 
 // Fixed-function point-sprite state for the batch's texture; tex may be null (untextured points).
 void PointSpriteOn(const Texture* tex) {
@@ -60,10 +56,6 @@ void DropOldest(Surface& s, int n) {
 
 } // namespace
 
-void ParticleBatch::HookIntoWorld() {
-    Sprite::hooks.add_particle = [](Sprite* sprite) { ParticleBatch::AddParticle(sprite); };
-}
-
 ParticleBatch::ParticleBatch() {
     no_surfs = 1;
     reset_col_tree = 0;
@@ -78,7 +70,6 @@ ParticleBatch::ParticleBatch() {
 ParticleBatch* ParticleBatch::FindOrCreate(Texture* tex, int blend, int order) {
     for (ParticleBatch* b : batch_list)
         if (b->brush.tex[0] == tex && b->brush.blend == blend && b->order == order) return b;
-    HookIntoWorld();
     ParticleBatch* b = new ParticleBatch();
     Surface* s = new Surface();
     s->vbo_enabled = 0; // refilled every frame: client arrays
@@ -155,10 +146,10 @@ void ParticleBatch::Render() {
     CacheBlendMode(brush.blend, brush);
 
     Shader* shader = s.ShaderMat;
-    const bool shaded = shader && Camera::hooks.shader_on;
+    const bool shaded = shader != nullptr;
     const Texture* tex = brush.tex[0];
     if (shaded) {
-        Camera::hooks.shader_on(shader, mat, &s);
+        shader->TurnOn(&mat, &s, nullptr);
     } else {
         PointSpriteOn(tex);
     }
@@ -179,7 +170,7 @@ void ParticleBatch::Render() {
 
     Age();
 
-    if (shaded && Camera::hooks.shader_off) Camera::hooks.shader_off(shader);
+    if (shaded) shader->TurnOff();
 }
 
 void ParticleBatch::Age() {

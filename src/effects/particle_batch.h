@@ -39,9 +39,6 @@ class ParticleBatch : public Mesh {
     void FreeEntity() override;
     void Render() override;
 
-    // Lets the render traversal hand render-mode-3 sprites here.
-    static void HookIntoWorld();
-
   private:
     static ParticleBatch* BatchOf(Entity* sprite);
     // The trail's colour step and drift, then the oldest 1/trail of the points go.

@@ -19,32 +19,13 @@ namespace {
 // from its emitter's records instead of being freed a second time.
 std::unordered_map<Entity*, ParticleEmitter*> particle_owner;
 
-// The free notification already in place; ours runs it first.
-void (*chained_entity_freed)(Entity*) = nullptr;
-
-void OnEntityFreed(Entity* ent) {
-    if (chained_entity_freed) chained_entity_freed(ent);
-    ParticleEmitter::EntityFreed(ent);
-}
-
 // UpdateEmitters walks emitter_list by index up to the length it had at the start. While it runs,
 // a freed emitter leaves a null slot behind (removed after the walk), so indices stay put.
 int walk_depth = 0;
 
 } // namespace
 
-void ParticleEmitter::HookIntoWorld() {
-    WorldHooks& h = Global::hooks;
-    h.update_emitters = &ParticleEmitter::UpdateEmitters;
-    if (h.entity_freed != &OnEntityFreed) {
-        chained_entity_freed = h.entity_freed;
-        h.entity_freed = &OnEntityFreed;
-    }
-}
-
 ParticleEmitter* ParticleEmitter::CreateParticleEmitter(Entity* particle, Entity* parent) {
-    HookIntoWorld();
-    ParticleBatch::HookIntoWorld(); // the usual template is a particle sprite
     ParticleEmitter* e = new ParticleEmitter();
     e->particle = particle;
     e->class_name = "Emitter";

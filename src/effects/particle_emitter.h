@@ -53,7 +53,6 @@ class ParticleEmitter : public Entity {
 
   private:
     void Emit();
-    static void HookIntoWorld();
 };
 
 } // namespace lumo

@@ -6,27 +6,17 @@
 
 #include "core/camera.h"
 #include "core/global.h"
-#include "core/matrix.h"
 #include "core/surface.h"
 #include "core/texture.h"
 #include "effects/material.h"
 #include "effects/program_object.h"
 #include "effects/shader_object.h"
 #include "effects/texture_environment.h"
+#include "math/matrix.h"
 
 namespace lumo {
 
 namespace {
-
-void DrawOn(Shader* shader, const Matrix& mat, Surface* surf) { shader->TurnOn(&mat, surf, nullptr); }
-void DrawOff(Shader* shader) { shader->TurnOff(); }
-
-// Mesh drawing reaches shader materials through the camera's hooks; every shader sets them, as no
-// surface can carry a shader before one exists.
-void RegisterWithMeshDrawing() {
-    Camera::hooks.shader_on = DrawOn;
-    Camera::hooks.shader_off = DrawOff;
-}
 
 // Units that have fixed-function texture state (coordinate arrays, matrices, enables). Samplers on
 // higher slots still get their uniform but no unit set-up.
@@ -107,7 +97,6 @@ Shader::~Shader() {
 }
 
 Shader* Shader::CreateShaderMaterial(const std::string& name) {
-    RegisterWithMeshDrawing();
     Shader* shader = new Shader;
     shader->name = name.empty() ? "NoName" : name;
     shader->id = id_counter;

@@ -10,12 +10,12 @@
 #include "core/camera.h"
 #include "core/file_stream.h"
 #include "core/global.h"
+#include "core/mesh_collider.h"
+#include "core/mesh_info.h"
 #include "effects/lod_core.h"
 #include "effects/terrain.h"
-#include "physics/collisioninfo.h"
-#include "physics/collisionupdate.h"
-#include "physics/meshcollider.h"
-#include "physics/meshinfo.h"
+#include "physics/collision_info.h"
+#include "physics/collision_update.h"
 
 namespace lumo {
 
@@ -296,26 +296,5 @@ void Terrain::FreeEntity() {
     Entity::FreeEntity();
     delete this;
 }
-
-void HookTerrainsIntoWorld() {
-    Camera::hooks.update_terrain = [](Entity* ent, Camera* cam) {
-        Terrain* t = dynamic_cast<Terrain*>(ent);
-        if (!t || t->Hidden() || t->brush.alpha == 0.0f) return;
-        t->eyepoint = cam;
-        t->UpdateTerrain();
-    };
-    collision_tree_hooks.terrain_tree = [](Entity* ent, const CollisionInfo& info,
-                                           const MeshCollider*& tree) {
-        Terrain* t = dynamic_cast<Terrain*>(ent);
-        if (!t) return false;
-        t->TreeCheck(const_cast<CollisionInfo*>(&info));
-        tree = t->c_col_tree;
-        return true;
-    };
-}
-
-namespace {
-[[maybe_unused]] const bool hooks_filled = (HookTerrainsIntoWorld(), true);
-} // namespace
 
 } // namespace lumo

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/entity.h"
-#include "core/line.h"
+#include "core/terrain_kind.h"
+#include "math/line.h"
 
 namespace lumo {
 
@@ -20,7 +20,7 @@ struct CollisionInfo;
 // Grid: points (x, z) for x, z in 0..size; the point's value sits at index x * size + z of height
 // (and of normals, three floats each), so (x, size) and (x + 1, 0) share one entry. A grid point lies
 // at (x, height * vsize, z) in the draw frame, which is the terrain's own space with z mirrored.
-class Terrain : public Entity {
+class Terrain : public TerrainKind {
   public:
     inline static std::vector<Terrain*> terrain_list; // every live terrain, octree and geosphere
     inline static int triangleindex = 0;              // triangles of the current split pass
@@ -36,8 +36,8 @@ class Terrain : public Entity {
     float vsize = 0;
     float level2dzsize[21] = {};
     std::vector<float> height;
-    MeshCollider* c_col_tree = nullptr; // held by col_tree
-    Camera* eyepoint = nullptr;         // set by the render traversal before UpdateTerrain
+    // c_col_tree (held by col_tree) and eyepoint (set by the render traversal before UpdateTerrain)
+    // are TerrainKind's.
     Shader* ShaderMat = nullptr;
 
     Terrain();
@@ -50,9 +50,9 @@ class Terrain : public Entity {
     Terrain* CopyEntity(Entity* parent) override;
     void FreeEntity() override;
     // Splits for eyepoint and draws; nothing before a camera has set eyepoint.
-    virtual void UpdateTerrain();
+    void UpdateTerrain() override;
     // Rebuilds c_col_tree around the sweep of info.
-    virtual void TreeCheck(CollisionInfo* info);
+    void TreeCheck(CollisionInfo* info) override;
 
     void RecreateROAM();
     void drawsub(int l, const float* v0, const float* v1, const float* v2);
@@ -85,9 +85,5 @@ class Terrain : public Entity {
     float GridHeight(float x, float z) const; // its stored height, scaled
     void SetEye(float wx, float wy, float wz);
 };
-
-// Puts terrain kinds into the render traversal and into the collision and pick code (done at
-// start-up; again by whoever resets those hooks).
-void HookTerrainsIntoWorld();
 
 } // namespace lumo

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/brush.h"
 #include "core/camera.h"

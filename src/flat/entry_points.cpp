@@ -2,19 +2,19 @@
 #include "flat/entry_points.h"
 
 #include "core/animation.h"
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/brush.h"
 #include "core/camera.h"
 #include "core/entity.h"
 #include "core/global.h"
 #include "core/light.h"
-#include "core/matrix.h"
 #include "core/mesh.h"
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
 #include "effects/terrain.h"
 #include "flat/flat_util.h"
+#include "math/matrix.h"
 #include "physics/pick.h"
 
 namespace lumo::flat {

@@ -15,7 +15,7 @@
 #include "physics/action.h"
 #include "physics/constraint.h"
 #include "physics/pick.h"
-#include "physics/rigidbody.h"
+#include "physics/rigid_body.h"
 
 namespace lumo::flat {
 

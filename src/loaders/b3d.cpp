@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "core/animation.h"
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/brush.h"
 #include "core/entity.h"
 #include "core/file_stream.h"
-#include "core/matrix.h"
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "math/matrix.h"
 
 namespace lumo {
 
@@ -523,7 +523,6 @@ void B3DReader::ReadAnim() {
         a->vmax = s->vmax;
         mesh_->anim_surf_list.push_back(a);
     }
-    Animation::HookIntoWorld();
 }
 
 void B3DReader::ReadBone() {

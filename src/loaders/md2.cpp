@@ -221,7 +221,6 @@ Mesh* ReadMD2(const unsigned char* data, std::size_t size, Entity* parent) {
 
     if (h.n_frames > 1) {
         mesh->anim = 2;
-        Animation::HookIntoWorld();
     }
     mesh->anim_seqs_first[0] = 0;
     mesh->anim_seqs_last[0] = h.n_frames - 1;

@@ -5,24 +5,15 @@
 #include <cmath>
 
 #include "core/entity.h"
-#include "core/global.h"
-#include "core/matrix.h"
+#include "math/matrix.h"
 #include "physics/constraint.h"
-#include "physics/rigidbody.h"
+#include "physics/rigid_body.h"
 
 namespace lumo {
-
-void Action::HookIntoWorld() {
-    WorldHooks& h = Global::hooks;
-    h.update_actions = &Action::UpdateActions;
-    h.update_constraints = &Constraint::UpdateConstraints;
-    h.update_rigid_bodies = &RigidBody::UpdateRigidBodies;
-}
 
 Action* Action::CreateAction(Entity* ent, int kind, Entity* target, float a, float b, float c, float rate) {
     const bool tracks = kind == ACT_TRACK_BY_POINT || kind == ACT_TRACK_BY_DISTANCE;
     if (!ent || (tracks && !target)) return nullptr;
-    HookIntoWorld();
     Action* action = new Action;
     action->act = kind;
     action->ent = ent;

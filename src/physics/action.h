@@ -57,9 +57,6 @@ class Action {
     // Ends every action, running or waiting, that moves or follows ent, so that none touches it again.
     static void EntityFreed(Entity* ent);
 
-    // Fills the world update's hooks for actions, constraints and rigid bodies. Run by every create.
-    static void HookIntoWorld();
-
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
 

@@ -18,7 +18,6 @@ constexpr float coincident_squared = 1e-12f;
 
 Constraint* Constraint::CreateConstraint(Entity* first, Entity* second, float length) {
     if (!first || !second) return nullptr;
-    Action::HookIntoWorld();
     Constraint* c = new Constraint;
     c->first = first;
     c->second = second;

@@ -3,20 +3,19 @@
 #include "physics/pick.h"
 
 #include "core/camera.h"
+#include "core/collision.h"
 #include "core/entity.h"
 #include "core/global.h"
-#include "core/line.h"
-#include "core/matrix.h"
 #include "core/mesh.h"
-#include "physics/collision.h"
-#include "physics/collisioninfo.h"
-#include "physics/collisionupdate.h"
+#include "math/line.h"
+#include "math/matrix.h"
+#include "physics/collision_info.h"
+#include "physics/collision_update.h"
+#include "physics/hit_test.h"
 
 namespace lumo::Pick {
 
 namespace {
-
-const bool hooked = (HookIntoWorld(), true);
 
 // Made with zero start, destination and radii, so never squashed; it carries each candidate's
 // shape to the tests. Kept for the whole run.
@@ -26,11 +25,6 @@ CollisionInfo& KeptInfo() {
 }
 
 } // namespace
-
-void HookIntoWorld() {
-    (void)hooked;
-    Global::hooks.pick_list = &ent_list;
-}
 
 Entity* Pick(float ax, float ay, float az, float bx, float by, float bz, float radius) {
     picked_ent = nullptr;

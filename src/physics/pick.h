@@ -2,7 +2,7 @@
 // arbitrary segment swept by a sphere, or between two entities), and the results of the last pick.
 #pragma once
 
-#include <vector>
+#include "core/pick_list.h"
 
 namespace lumo {
 
@@ -13,7 +13,7 @@ class Surface;
 // A namespace rather than a class, so that the core pick can carry the name Pick::Pick.
 namespace Pick {
 
-inline std::vector<Entity*> ent_list; // candidates, in the order they became pickable
+// ent_list, the candidates, is kept by the entity operations (core/pick_list.h).
 inline float picked_x = 0, picked_y = 0, picked_z = 0;
 inline float picked_nx = 0, picked_ny = 0, picked_nz = 0;
 inline float picked_time = 0; // 1 after a pick that found nothing
@@ -44,9 +44,6 @@ inline int PickedTriangle() { return picked_triangle; }
 
 // The results no longer name ent (entity and surface). To be called when ent is freed.
 void EntityFreed(Entity* ent);
-// Points the entity operations at ent_list; runs at start-up and may run again after the world
-// hooks were reset.
-void HookIntoWorld();
 
 } // namespace Pick
 

@@ -13,7 +13,8 @@
 #include "core/pivot.h"
 #include "physics/action.h"
 #include "physics/constraint.h"
-#include "physics/rigidbody.h"
+#include "physics/rigid_body.h"
+#include "world/world.h"
 
 namespace lumo::test {
 
@@ -22,6 +23,7 @@ class WorldTest : public ::testing::Test {
     inline static std::vector<Action*> deleted; // addresses recorded while still valid
 
     void SetUp() override {
+        ResetEngine();
         deleted.clear();
         Action::on_deleted = [](Action* a) { deleted.push_back(a); };
     }

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "core/animation.h"
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/global.h"
 #include "core/mesh.h"
 #include "core/pivot.h"
 #include "core/surface.h"
+#include "world/world.h"
 
 using namespace lumo;
 
@@ -24,7 +25,7 @@ constexpr float kEps = 1e-4f;
 
 class AnimTest : public ::testing::Test {
   protected:
-    void SetUp() override { Animation::HookIntoWorld(); }
+    void SetUp() override { ResetEngine(); }
     void TearDown() override { Global::ClearWorld(1, 0, 0); }
 
     // A mesh with one surface of n vertices at (i, 0, 0).

@@ -15,6 +15,7 @@
 #include "core/texture.h"
 #include "loaders/b3d.h"
 #include "support/gl_test.h"
+#include "world/world.h"
 
 namespace b3dtest {
 
@@ -47,12 +48,17 @@ inline std::string Save(const b3dwriter::Model& model, const std::string& name) 
 // Every test leaves an empty scene and no textures behind.
 class B3DTest : public ::testing::Test {
   protected:
+    void SetUp() override { lumo::ResetEngine(); }
     void TearDown() override { Global::ClearWorld(1, 0, 1); }
 };
 
 // Tests that load textures need a GL context.
 class B3DGLTest : public lumo::test::GLTest {
   protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        lumo::ResetEngine();
+    }
     void TearDown() override {
         Global::ClearWorld(1, 0, 1);
         GLTest::TearDown();

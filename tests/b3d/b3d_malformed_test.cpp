@@ -7,7 +7,7 @@
 
 #include "b3d_fixture.h"
 #include "core/animation.h"
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 
 namespace b3dtest {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "b3d_fixture.h"
 #include "core/animation.h"
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/file_stream.h"
 #include "core/pivot.h"
-#include "core/vector.h"
+#include "math/vector.h"
 
 namespace b3dtest {
 namespace {
@@ -296,11 +296,7 @@ TEST_F(SurfaceTest, ColoursBeforeAnyAreReadAreZero) {
 // Boned models: a strip of 8 vertices over two chained bones, keys at 0 and 10.
 class BonedTest : public B3DTest {
   protected:
-    Mesh* Load(const Model& model) {
-        Mesh* m = ReadMesh(model);
-        if (m) Animation::HookIntoWorld();
-        return m;
-    }
+    Mesh* Load(const Model& model) { return ReadMesh(model); }
 };
 
 TEST_F(BonedTest, HierarchyBonesAndWeights) {

@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/transform.h"
-#include "core/vector.h"
-#include "physics/collision.h"
-#include "physics/collisioninfo.h"
-#include "physics/meshcollider.h"
-#include "physics/meshinfo.h"
+#include "core/collision.h"
+#include "core/mesh_collider.h"
+#include "core/mesh_info.h"
+#include "math/transform.h"
+#include "math/vector.h"
+#include "physics/collision_info.h"
+#include "physics/hit_test.h"
 #include "support/expect_vector.h"
 
 namespace lumo::test {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/animationkeys.h"
+#include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/brush.h"
 #include "core/camera.h"

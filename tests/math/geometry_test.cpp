@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "core/geom.h"
+#include "math/geom.h"
 #include "oracle.h"
 
 namespace lumo::test {

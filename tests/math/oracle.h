@@ -7,9 +7,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include "core/matrix.h"
-#include "core/mmatrix.h"
-#include "core/vector.h"
+#include "math/matrix.h"
+#include "math/mmatrix.h"
+#include "math/vector.h"
 
 namespace lumo::test {
 

@@ -1,4 +1,4 @@
-// Shared set-up of the mesh tests: an empty world and no mesh hooks around every test, plus
+// Shared set-up of the mesh tests: an empty world around every test, plus
 // geometric measures computed independently of the code under test.
 #pragma once
 
@@ -18,11 +18,7 @@ class MeshTest : public ::testing::Test {
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
 
-    static void Reset() {
-        Mesh::hooks = {};
-        Global::hooks.animate_mesh = nullptr;
-        Global::ClearWorld(1, 0, 0);
-    }
+    static void Reset() { Global::ClearWorld(1, 0, 0); }
 
     // Sum over all triangles of P0 . (P1 x P2) / 6 in engine coordinates and caller order:
     // positive for a closed surface whose triangles face outwards.

@@ -11,6 +11,7 @@
 #include "core/file_stream.h"
 #include "core/mesh.h"
 #include "core/surface.h"
+#include "loaders/model_readers.h"
 #include "mesh_fixture.h"
 
 namespace lumo::test {
@@ -32,15 +33,16 @@ template <const char* Tag> Mesh* FakeReader(const std::string& file, Entity* par
 
 constexpr char b3d[] = "b3d", tds[] = "3ds", md2[] = "md2", xr[] = "x";
 
-void InstallFakes() {
-    Mesh::hooks.load_b3d = FakeReader<b3d>;
-    Mesh::hooks.load_3ds = FakeReader<tds>;
-    Mesh::hooks.load_md2 = FakeReader<md2>;
-    Mesh::hooks.load_x = FakeReader<xr>;
+// The engine's rows with stand-in readers.
+ScopedModelReaders Fakes() {
+    return ScopedModelReaders({{".3ds", FakeReader<tds>, FakeReader<tds>},
+                               {".x", FakeReader<xr>, nullptr},
+                               {".md2", nullptr, FakeReader<md2>},
+                               {"", nullptr, FakeReader<b3d>}});
 }
 
 TEST_F(MeshLoad, ExtensionsAreMatchedExactlyOnTheEndOfTheName) {
-    InstallFakes();
+    const ScopedModelReaders fakes = Fakes();
     struct Case {
         std::string file, load_mesh, load_anim_mesh;
     };
@@ -61,7 +63,7 @@ TEST_F(MeshLoad, ExtensionsAreMatchedExactlyOnTheEndOfTheName) {
 }
 
 TEST_F(MeshLoad, AnimMeshKeepsTheLoadedHierarchy) {
-    InstallFakes();
+    const ScopedModelReaders fakes = Fakes();
     Entity* parent = Mesh::CreateMesh();
     Mesh* m = Mesh::LoadAnimMesh("walker.b3d", parent);
     ASSERT_NE(m, nullptr);
@@ -70,7 +72,7 @@ TEST_F(MeshLoad, AnimMeshKeepsTheLoadedHierarchy) {
 }
 
 TEST_F(MeshLoad, LoadMeshCollapsesTheHierarchyIntoOneListedMesh) {
-    InstallFakes();
+    const ScopedModelReaders fakes = Fakes();
     Entity* parent = Mesh::CreateMesh();
     parent->PositionEntity(0, 0, 100);
     const size_t before = Entity::entity_list.size();
@@ -93,7 +95,7 @@ TEST_F(MeshLoad, LoadMeshCollapsesTheHierarchyIntoOneListedMesh) {
 }
 
 TEST_F(MeshLoad, ReadersThatAreMissingLoadNothing) {
-    Mesh::hooks = {nullptr, nullptr, nullptr, nullptr};
+    const ScopedModelReaders none({});
     const size_t before = Entity::entity_list.size();
     for (const char* file : {"a.b3d", "a.3ds", "a.md2", "a.x"}) {
         EXPECT_EQ(Mesh::LoadMesh(file), nullptr) << file;

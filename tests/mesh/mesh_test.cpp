@@ -11,10 +11,10 @@
 #include "core/brush.h"
 #include "core/entity.h"
 #include "core/mesh.h"
+#include "core/mesh_collider.h"
 #include "core/surface.h"
 #include "core/texture.h"
 #include "mesh_fixture.h"
-#include "physics/meshcollider.h"
 
 namespace lumo::test {
 namespace {
@@ -412,19 +412,21 @@ TEST_F(MeshOps, FreeingARepeatLeavesTheSourceWhole) {
 
 TEST_F(MeshOps, RepeatOfAnAnimatedMeshBakesEveryFrame) {
     Mesh* src = Mesh::CreateMesh();
-    AddTriangles(src, {{0, 0, 0, 1, 0, 0, 1, 1, 0}});
+    Surface* s = AddTriangles(src, {{0, 0, 0, 1, 0, 0, 1, 1, 0}});
+    // Vertex keyframes at frames 0, 1 and 2: frame f moves every vertex by f along x, so the
+    // first vertex sits at x = f.
+    const std::vector<float> rest = s->vert_coords;
+    for (int f = 1; f <= 2; ++f)
+        for (size_t i = 0; i < rest.size(); ++i)
+            s->vert_coords.push_back(rest[i] + (i % 3 == 0 ? float(f) : 0));
     Surface* a = new Surface();
     a->no_verts = 3;
     a->vert_coords.assign(9, 0);
+    a->vert_weight4 = {0, 1, 2};
     src->anim_surf_list.push_back(a);
     src->anim = 2;
     src->anim_seqs_last[0] = 2;
     src->Animate(1);
-    // Poses frame f by moving every vertex to x = f.
-    Global::hooks.animate_mesh = [](Entity* e, float time, int, int) {
-        for (Surface* s : static_cast<Mesh*>(e)->anim_surf_list)
-            for (size_t i = 0; i < s->vert_coords.size(); i += 3) s->vert_coords[i] = time;
-    };
     Mesh* rep = src->RepeatMesh();
     EXPECT_EQ(src->anim, 64);
     EXPECT_EQ(rep->anim, 64);
@@ -528,8 +530,7 @@ TEST_F(MeshOps, AlphaMarksBlendedSurfacesFromEitherBrush) {
     alpha_tex->FreeTexture();
 }
 
-TEST_F(MeshOps, EntityBlendReachesEverySurfaceBrushEvenAfterAHookReset) {
-    Global::hooks = {};
+TEST_F(MeshOps, EntityBlendReachesEverySurfaceBrush) {
     Mesh* m = Mesh::CreateCylinder(5, 1);
     m->EntityBlend(3);
     EXPECT_EQ(m->brush.blend, 3);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/surface.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 namespace lumo::test {
@@ -15,7 +16,7 @@ class SurfaceVBO : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static const bool entry_points = glewInit() == GLEW_OK || glGenBuffers;
+        static const bool entry_points = EngineGLReady() && glGenBuffers;
         ASSERT_TRUE(entry_points);
     }
     void TearDown() override {

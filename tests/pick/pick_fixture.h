@@ -1,5 +1,5 @@
-// Shared set-up of the pick tests: an empty world, cleared pick results and the pick list hooked
-// into the entity operations around every test; a variant with the GL window for camera picks.
+// Shared set-up of the pick tests: a fresh engine (empty world, cleared pick results) around every
+// test; a variant with the GL window for camera picks.
 #pragma once
 
 #include <GL/glew.h>
@@ -10,29 +10,19 @@
 #include "core/global.h"
 #include "core/mesh.h"
 #include "core/pivot.h"
-#include "core/vector.h"
+#include "math/vector.h"
 #include "physics/pick.h"
 #include "support/engine_gl.h"
 #include "support/expect_vector.h"
 #include "support/gl_test.h"
+#include "world/world.h"
 
 namespace lumo::test {
 
 inline Vector PickedPoint() { return Vector(Pick::PickedX(), Pick::PickedY(), Pick::PickedZ()); }
 inline Vector PickedNormal() { return Vector(Pick::PickedNX(), Pick::PickedNY(), Pick::PickedNZ()); }
 
-inline void ResetPicking() {
-    Global::ClearWorld(1, 0, 0);
-    Pick::HookIntoWorld();
-    // The engine's own clean-up of freed entities, in case another test replaced it.
-    Global::hooks.entity_freed = WorldHooks{}.entity_freed;
-    Pick::picked_x = Pick::picked_y = Pick::picked_z = 0;
-    Pick::picked_nx = Pick::picked_ny = Pick::picked_nz = 0;
-    Pick::picked_time = 0;
-    Pick::picked_ent = nullptr;
-    Pick::picked_surface = nullptr;
-    Pick::picked_triangle = 0;
-}
+inline void ResetPicking() { ResetEngine(); }
 
 // Builders shared by both fixtures.
 struct PickScene {
@@ -79,7 +69,6 @@ class CameraPickTest : public GLTest, public PickScene {
         Global::width = Width();
         Global::height = Height();
         Global::AmbientLight(0, 0, 0);
-        Camera::hooks = RenderHooks{};
     }
     void TearDown() override {
         GLTest::TearDown();

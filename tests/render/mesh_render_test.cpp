@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/mesh_render.h"
+#include "core/seam.h"
 #include "core/texture.h"
 #include "render_fixture.h"
 
@@ -507,7 +508,7 @@ TEST_F(MeshRenderTest, EveryMeshDrawsWithItsOwnMaterial) {
     EXPECT_NEAR(MaterialValue(GL_SHININESS)[0], 100, 1e-4);
 }
 
-// Shader hooks that record their calls; the "shader" is only an address here.
+// Shader entries that record their calls; the "shader" is only an address here.
 struct ShaderCalls {
     int on = 0, off = 0;
     const Surface* surf = nullptr;
@@ -515,16 +516,18 @@ struct ShaderCalls {
 } shader_calls;
 
 TEST_F(MeshRenderTest, ShaderMaterialSurfacesDrawNoTextureLayers) {
-    Camera::hooks.shader_on = [](Shader*, const Matrix& mat, Surface* surf) {
+    SeamEntries seam = Seam();
+    seam.shader_on = [](Shader*, const Matrix& mat, Surface* surf) {
         ++shader_calls.on;
         shader_calls.surf = surf;
         shader_calls.mat = mat;
     };
-    Camera::hooks.shader_off = [](Shader*) {
+    seam.shader_off = [](Shader*) {
         ++shader_calls.off;
         const float blue[4] = {0, 0, 1, 1}; // a shader may leave any fixed-function state behind
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, blue);
     };
+    const ScopedSeam shaders(seam);
     shader_calls = {};
     Global::AmbientLight(255, 255, 255);
     Texture* green = MakeTexture(1, 1, {kGreen});

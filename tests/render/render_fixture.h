@@ -12,6 +12,7 @@
 #include "core/surface.h"
 #include "support/engine_gl.h"
 #include "support/gl_test.h"
+#include "world/world.h"
 
 namespace lumo::test {
 
@@ -35,15 +36,10 @@ class RenderTest : public GLTest {
     }
 
     static void ResetEngine() {
-        Global::ClearWorld(1, 0, 0);
+        lumo::ResetEngine();
         Global::width = kWidth;
         Global::height = kHeight;
         Global::AmbientLight(0, 0, 0);
-        Global::vbo_enabled = 1;
-        Global::vbo_min_tris = 0;
-        Global::alpha_enable = Global::blend_mode = Global::fx1 = Global::fx2 = -1;
-        Light::light_no = 0;
-        Camera::hooks = RenderHooks{};
     }
 
     // A camera at the origin looking along +z over the whole window, clearing to the given colour.

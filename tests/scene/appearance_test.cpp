@@ -1,6 +1,9 @@
 // Entity appearance, visibility, picking, collision settings and results, and animation state.
 #include <memory>
 
+#include "core/mesh.h"
+#include "core/pick_list.h"
+#include "core/surface.h"
 #include "core/texture.h"
 #include "scene_fixture.h"
 
@@ -74,18 +77,17 @@ TEST_F(Appearance, TextureFramesAreClampedAndSlotsBoundsChecked) {
 }
 
 TEST_F(Appearance, BlendReachesSurfaceBrushesOfMeshesOnly) {
-    static std::vector<std::pair<Entity*, int>> surface_blends;
-    surface_blends.clear();
-    Global::hooks.is_mesh = [](const Entity* e) { return e->class_name == "Mesh"; };
-    Global::hooks.mesh_surface_blend = [](Entity* e, int b) { surface_blends.push_back({e, b}); };
-    Pivot* mesh = Pivot::CreatePivot();
-    mesh->class_name = "Mesh";
+    std::vector<std::pair<Entity*, int>> surface_blends;
+    Mesh* mesh = Mesh::CreateMesh();
+    Surface* surf = mesh->CreateSurface();
     Pivot* plain = Pivot::CreatePivot(mesh);
 
     mesh->EntityBlend(3, 0);
+    surface_blends.push_back({mesh, surf->brush->blend});
     EXPECT_EQ(mesh->brush.blend, 3);
     EXPECT_EQ(plain->brush.blend, 0);
     mesh->EntityBlend(2, 1);
+    surface_blends.push_back({mesh, surf->brush->blend});
     EXPECT_EQ(plain->brush.blend, 2);
     EXPECT_EQ(surface_blends, (std::vector<std::pair<Entity*, int>>{{mesh, 3}, {mesh, 2}}));
 }
@@ -134,8 +136,7 @@ TEST_F(Appearance, HiddenFollowsAncestors) {
 }
 
 TEST_F(CollisionSettings, PickModeListsOnce) {
-    std::vector<Entity*> picks;
-    Global::hooks.pick_list = &picks;
+    const std::vector<Entity*>& picks = Pick::ent_list;
     Pivot* e = Pivot::CreatePivot();
     e->EntityPickMode(2, 1);
     e->EntityPickMode(2, 1);
@@ -283,10 +284,22 @@ TEST_F(AnimState, AnimateListsOnceAndChecksSequences) {
 }
 
 TEST_F(AnimState, SetAnimTimeWrapsIntoTheSequence) {
-    static float posed;
-    Global::hooks.is_mesh = [](const Entity*) { return true; };
-    Global::hooks.animate_mesh = [](Entity*, float t, int, int) { posed = t; };
-    Pivot* e = Pivot::CreatePivot();
+    // A vertex-animated mesh whose first vertex sits at x = frame from frame 0 to 14: its
+    // animation surface shows the time of the last posing.
+    Mesh* e = Mesh::CreateMesh();
+    Surface* s = e->CreateSurface();
+    s->AddVertex(0, 0, 0);
+    s->AddVertex(0, 1, 0);
+    s->AddVertex(1, 0, 0);
+    s->AddTriangle(0, 1, 2);
+    const std::vector<float> rest = s->vert_coords;
+    for (size_t i = 0; i < rest.size(); ++i) s->vert_coords.push_back(rest[i] + (i % 3 == 0 ? 14.0f : 0));
+    Surface* a = new Surface();
+    a->no_verts = 3;
+    a->vert_coords.assign(9, 0);
+    a->vert_weight4 = {0, 14};
+    e->anim_surf_list.push_back(a);
+    e->anim = 2;
     e->anim_seqs_first = {0, 10};
     e->anim_seqs_last = {10, 14};
     e->no_seqs = 1;
@@ -298,6 +311,7 @@ TEST_F(AnimState, SetAnimTimeWrapsIntoTheSequence) {
     for (const auto& c : cases) {
         e->Animate(1);
         e->SetAnimTime(c.time, c.seq);
+        const float posed = a->vert_coords[0];
         EXPECT_NEAR(posed, c.expected, 1e-3) << c.time;
         EXPECT_NEAR(e->anim_time, c.expected, 1e-3) << c.time;
         EXPECT_EQ(e->anim_mode, -1);

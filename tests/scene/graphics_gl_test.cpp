@@ -9,6 +9,7 @@
 #include "core/global.h"
 #include "core/texture.h"
 #include "core/texture_filter.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 namespace lumo::test {
@@ -60,7 +61,7 @@ TEST_F(Graphics3D, SetsTheFixedState) {
 }
 
 TEST_F(Graphics3D, LoadBrushPutsTheTextureInSlotZeroWithItsScaleAsGiven) {
-    glewInit();
+    ASSERT_TRUE(EngineGLReady());
     const char* path = "load_brush_fixture.ppm";
     {
         std::ofstream out(path, std::ios::binary);

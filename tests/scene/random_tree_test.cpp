@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "core/pick_list.h"
 #include "scene_fixture.h"
 
 namespace lumo::test {
@@ -15,7 +16,7 @@ class RandomTree : public SceneTest {
     std::mt19937 rng{20240611};
     std::vector<Entity*> live;
     std::set<const Entity*> freed;
-    std::vector<Entity*> picks;
+    const std::vector<Entity*>& picks = Pick::ent_list;
 
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -148,7 +149,6 @@ class RandomTree : public SceneTest {
 };
 
 TEST_F(RandomTree, EveryCommandKeepsTheTreeConsistent) {
-    Global::hooks.pick_list = &picks;
     Grow(25);
     for (int step = 0; step < 3000; ++step) {
         const char* command = Step();

@@ -1,4 +1,4 @@
-// Shared set-up of the scene tests: an empty world and no subsystem hooks around every test, and
+// Shared set-up of the scene tests: a fresh engine around every test, and
 // an independent rebuild of an entity's local transform to check world matrices against.
 #pragma once
 
@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "core/collision_pair.h"
 #include "core/entity.h"
 #include "core/global.h"
-#include "core/matrix.h"
 #include "core/pivot.h"
-#include "physics/collisionpair.h"
+#include "math/matrix.h"
+#include "world/world.h"
 
 namespace lumo::test {
 
@@ -20,11 +21,7 @@ class SceneTest : public ::testing::Test {
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
 
-    static void Reset() {
-        Global::hooks = {};
-        Global::ClearWorld(1, 0, 0);
-        Global::anim_speed = 1.0f;
-    }
+    static void Reset() { ResetEngine(); }
 
     static Entity* Root() { return Global::root_ent; }
 

@@ -2,6 +2,7 @@
 // conversions, free and copy, and the re-parenting and alignment faults that used to mirror scenes.
 #include <cmath>
 
+#include "core/pick_list.h"
 #include "scene_fixture.h"
 
 namespace lumo::test {
@@ -86,8 +87,7 @@ TEST_F(Hierarchy, VisibleWalkCallsHiddenChildButSkipsItsSubtree) {
 }
 
 TEST_F(Hierarchy, FreeingAParentFreesItsSubtreeAndUnlistsIt) {
-    std::vector<Entity*> picks;
-    Global::hooks.pick_list = &picks;
+    const std::vector<Entity*>& picks = Pick::ent_list;
     Pivot* a = Pivot::CreatePivot();
     Pivot* b = Pivot::CreatePivot(a);
     Pivot* c = Pivot::CreatePivot(b);

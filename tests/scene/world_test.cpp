@@ -2,8 +2,17 @@
 // update and render loops, and the animation modes of the per-mesh animation step.
 #include <string>
 
+#include "core/bone.h"
+#include "core/camera.h"
+#include "core/mesh.h"
+#include "core/pick_list.h"
+#include "core/seam.h"
 #include "core/texture.h"
+#include "physics/action.h"
+#include "physics/constraint.h"
+#include "physics/rigid_body.h"
 #include "scene_fixture.h"
+#include "world/list_walk.h"
 
 namespace lumo::test {
 namespace {
@@ -43,10 +52,7 @@ TEST_F(World, CollisionRulesAreKeyedBySourceAndDestination) {
 }
 
 TEST_F(World, ClearWorldOfEntitiesEmptiesEveryListAndKeepsTheRoot) {
-    std::vector<Entity*> picks;
-    std::vector<Camera*> cams;
-    Global::hooks.pick_list = &picks;
-    Global::hooks.cam_list = &cams;
+    const std::vector<Entity*>& picks = Pick::ent_list;
     Pivot* a = Pivot::CreatePivot();
     Pivot* b = Pivot::CreatePivot(a);
     b->EntityType(3);
@@ -90,32 +96,57 @@ TEST_F(World, ClearWorldOfTexturesFreesThemAndKeepsEntities) {
 std::vector<std::string> trace;
 
 TEST_F(World, UpdateWorldRunsTheSubsystemsInOrder) {
-    trace.clear();
-    WorldHooks& h = Global::hooks;
-    h.update_emitters = [] { trace.push_back("emitters"); };
-    h.update_actions = [] { trace.push_back("actions"); };
-    h.is_mesh = [](const Entity* e) { return e->class_name == "Mesh"; };
-    h.animate_mesh = [](Entity* e, float, int, int) { trace.push_back("animate " + e->name); };
-    h.update_constraints = [] { trace.push_back("constraints"); };
-    h.update_rigid_bodies = [] { trace.push_back("rigid bodies"); };
-    h.update_collisions = [] { trace.push_back("collisions"); };
+    // Each step reads what the one before it left. An action lifts a bone that the animation then
+    // poses back onto its key; a constraint pulls a pivot on the posed bone and a free pivot
+    // together; a rigid body places a body on the free pivot; the collision update stops the
+    // body's move at an obstacle.
+    Mesh* mesh = Mesh::CreateMesh();
+    Bone* bone = mesh->CreateBone(mesh);
+    mesh->AddAnimSeq(10);
+    mesh->SetAnimKey(0); // the bone at the origin
+    bone->PositionEntity(10, 0, 0);
+    mesh->SetAnimKey(10);
+    mesh->Animate(1); // the first update poses frame 0
+    Action::CreateAction(bone, ACT_VECTOR, 0, 5, 0, 0);
 
-    Pivot* mesh = Pivot::CreatePivot();
-    mesh->class_name = "Mesh";
-    mesh->name = "m";
-    mesh->anim = 1;
-    mesh->Animate(1);
-    Pivot* other = Pivot::CreatePivot();
-    other->anim = 1;
-    other->Animate(1); // not a mesh: listed but skipped
+    Pivot* on_bone = Pivot::CreatePivot(bone);
+    Pivot* free = Pivot::CreatePivot();
+    free->PositionEntity(4, 0, 0);
+    Constraint::CreateConstraint(on_bone, free, 2);
+
+    Pivot* body = Pivot::CreatePivot();
+    body->EntityType(1);
+    body->EntityRadius(0.5f);
+    body->old_mat = body->mat; // its sweep starts at the origin
+    Pivot* axes[3];
+    for (int i = 0; i < 3; ++i) {
+        axes[i] = Pivot::CreatePivot();
+        axes[i]->PositionEntity(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? -1.0f : 0.0f);
+    }
+    RigidBody::CreateRigidBody(body, free, axes[0], axes[1], axes[2]);
+    Pivot* obstacle = Pivot::CreatePivot();
+    obstacle->PositionEntity(2, 0, 0);
+    obstacle->EntityType(2);
+    obstacle->EntityRadius(0.5f);
+    Global::Collisions(1, 2, 1, 1);
 
     Global::UpdateWorld(0.5f);
     EXPECT_FLOAT_EQ(Global::anim_speed, 0.5f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"emitters", "actions", "animate m", "constraints",
-                                               "rigid bodies", "collisions"}));
+    // Actions, then animation: the lift is posed away.
+    EXPECT_NEAR(bone->EntityY(1), 0, 1e-5f);
+    EXPECT_NEAR(bone->EntityX(1), 0, 1e-5f);
+    // Animation, then constraints: 4 apart with rest length 2, each end moves a quarter of the
+    // excess of the squares over the square: 0.75 towards the other.
+    EXPECT_NEAR(on_bone->mat.grid[3][0], 0.75f, 1e-5f);
+    EXPECT_NEAR(free->mat.grid[3][0], 3.25f, 1e-5f);
+    // Constraints, then rigid bodies, then collisions: the body is placed on the pulled pivot and
+    // its move from the origin stops at the obstacle.
+    ASSERT_EQ(body->CountCollisions(), 1);
+    EXPECT_EQ(body->CollisionEntity(1), obstacle);
+    EXPECT_NEAR(body->EntityX(1), 1, 0.01f);
 }
 
-TEST_F(World, LoopsRunOverEmptyAndPopulatedScenesWithoutHooks) {
+TEST_F(World, LoopsRunOverEmptyAndPopulatedScenes) {
     Global::UpdateWorld(1);
     Global::RenderWorld();
 
@@ -128,44 +159,38 @@ TEST_F(World, LoopsRunOverEmptyAndPopulatedScenesWithoutHooks) {
     Global::UpdateWorld(1);
     Global::RenderWorld();
     Global::Shadows_enabled = 0;
-    // Without a mesh test nothing animates.
+    // Only meshes animate.
     EXPECT_FLOAT_EQ(a->anim_time, 0);
     EXPECT_EQ(Global::camera_in_use, nullptr);
 }
 
-TEST_F(World, AnimationLoopSurvivesEntitiesFreedOnTheWay) {
-    WorldHooks& h = Global::hooks;
-    h.is_mesh = [](const Entity*) { return true; };
-    // Posing the first entity frees the second: the walk goes on with the third.
-    h.animate_mesh = [](Entity* e, float, int, int) {
-        trace.push_back(e->name);
-        if (e->name == "a") Entity::animate_list[1]->FreeEntity();
-    };
+TEST_F(World, TheLoopsWalkSurvivesEntitiesFreedOnTheWay) {
+    // Visiting the first entity frees the second: the walk goes on with the third.
     trace.clear();
     for (const char* n : {"a", "b", "c"}) {
         Pivot* p = Pivot::CreatePivot();
         p->name = n;
-        p->anim = 1;
         p->Animate(1);
     }
-    Global::UpdateWorld(1);
+    ForEachSafe(Entity::animate_list, [](Entity* e) {
+        trace.push_back(e->name);
+        if (e->name == "a") Entity::animate_list[1]->FreeEntity();
+    });
     EXPECT_EQ(trace, (std::vector<std::string>{"a", "c"}));
 }
 
-// Stand-in cameras: entities whose Render logs them; the list holds them as Camera pointers the
-// loop hands back to camera_entity untouched.
-struct StubCamera : Pivot {
+// Stand-in cameras: cameras whose Render logs them.
+struct StubCamera : Camera {
     void Render() override { trace.push_back("render " + name); }
 };
 
-Camera* AsCamera(Entity* e) { return reinterpret_cast<Camera*>(e); }
+Camera* AsCamera(Entity* e) { return static_cast<Camera*>(e); }
 
 TEST_F(World, RenderWorldDrawsCamerasByDescendingOrderAndSkipsHiddenOnes) {
-    std::vector<Camera*> cams;
-    WorldHooks& h = Global::hooks;
-    h.cam_list = &cams;
-    h.camera_entity = [](Camera* c) { return reinterpret_cast<Entity*>(c); };
-    h.shadow_update = [](Camera* c) { trace.push_back("shadow " + reinterpret_cast<Entity*>(c)->name); };
+    std::vector<Camera*>& cams = Camera::cam_list;
+    SeamEntries seam = Seam();
+    seam.shadow_pass = [](Camera* c) { trace.push_back("shadow " + c->name); };
+    const ScopedSeam shadows(seam);
 
     const struct {
         const char* name;
@@ -217,11 +242,6 @@ class Anim : public SceneTest {
 
     void SetUp() override {
         SceneTest::SetUp();
-        WorldHooks& h = Global::hooks;
-        h.is_mesh = [](const Entity*) { return true; };
-        h.animate_mesh = [](Entity*, float t, int, int) { poses.push_back({'p', t}); };
-        h.animate_mesh2 = [](Entity*, float t, int, int) { poses.push_back({'b', t}); };
-        h.animate_mesh3 = [](Entity* e) { poses.push_back({'c', e->anim_time}); };
         poses.clear();
         mesh = Pivot::CreatePivot();
         mesh->anim = 1;
@@ -230,8 +250,13 @@ class Anim : public SceneTest {
         mesh->no_seqs = 1;
     }
 
+    // The world update's animation step, recording the pose each update makes.
     void Run(int updates, float speed = 1) {
-        for (int i = 0; i < updates; ++i) Global::UpdateWorld(speed);
+        Global::anim_speed = speed;
+        for (int i = 0; i < updates; ++i) {
+            const AnimStep step = Global::AdvanceAnim(*mesh);
+            if (step.kind != AnimStep::none) poses.push_back({"-pbc"[step.kind], step.time});
+        }
     }
 };
 

@@ -8,8 +8,9 @@
 #include "core/camera.h"
 #include "core/global.h"
 #include "core/sprite.h"
-#include "core/spritebatch.h"
+#include "core/sprite_batch.h"
 #include "core/surface.h"
+#include "world/world.h"
 
 namespace lumo::test {
 
@@ -20,11 +21,7 @@ class SpriteTest : public ::testing::Test {
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
 
-    static void Reset() {
-        SpriteBatch::ClearBatches();
-        Camera::render_list.clear();
-        Global::ClearWorld(1, 0, 0);
-    }
+    static void Reset() { ResetEngine(); }
 
     // Vertex v of s in engine coordinates.
     static Point At(const Surface& s, int v) { return {s.VertexX(v), s.VertexY(v), s.VertexZ(v)}; }

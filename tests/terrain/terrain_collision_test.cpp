@@ -2,8 +2,8 @@
 // collision update and the line pick meet, and where.
 #include <cmath>
 
+#include "core/collision_pair.h"
 #include "core/pivot.h"
-#include "physics/collisionpair.h"
 #include "physics/pick.h"
 #include "pick/pick_fixture.h"
 #include "support/expect_vector.h"
@@ -14,11 +14,6 @@ namespace {
 
 class TerrainCollisionTest : public TerrainTest {
   protected:
-    void SetUp() override {
-        TerrainTest::SetUp();
-        Pick::HookIntoWorld();
-    }
-
     // A 16-cell terrain stretched to 64 units over x and z from -32 to 32, rising evenly along x
     // from 0 to 30 units: every split of it lies in the one plane y = 15 + 0.46875 x. The aliased
     // column at grid z = 16 (world z = -32) is kept away from.

@@ -14,13 +14,11 @@
 #include "core/global.h"
 #include "effects/terrain.h"
 #include "render/render_fixture.h"
+#include "world/world.h"
 
 namespace lumo::test {
 
-inline void ResetTerrainWorld() {
-    Global::ClearWorld(1, 0, 0);
-    HookTerrainsIntoWorld();
-}
+inline void ResetTerrainWorld() { ResetEngine(); }
 
 class TerrainTest : public ::testing::Test {
   protected:
@@ -28,17 +26,7 @@ class TerrainTest : public ::testing::Test {
     void TearDown() override { ResetTerrainWorld(); }
 };
 
-class TerrainRenderTest : public RenderTest {
-  protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        HookTerrainsIntoWorld();
-    }
-    void TearDown() override {
-        RenderTest::TearDown();
-        HookTerrainsIntoWorld();
-    }
-};
+using TerrainRenderTest = RenderTest;
 
 // A w x h 8-bit grey PNG with the given pixel values, row by row from the top, written by
 // ImageMagick into the test's directory. Returns its path.

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/entity.h"
-#include "physics/collisioninfo.h"
-#include "physics/meshcollider.h"
+#include "core/mesh_collider.h"
+#include "physics/collision_info.h"
 #include "terrain_fixture.h"
 
 namespace lumo::test {

@@ -6,6 +6,7 @@
 #include "core/camera.h"
 #include "core/global.h"
 #include "core/texture.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 #include <climits>
@@ -24,7 +25,7 @@ class RenderToTexture : public lumo::test::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static bool entry_points = glewInit() == GLEW_OK || glGenFramebuffers;
+        static bool entry_points = lumo::test::EngineGLReady() && glGenFramebuffers;
         ASSERT_TRUE(entry_points);
         Global::ClearWorld(1, 1, 1);
         cam = Camera::CreateCamera(nullptr);

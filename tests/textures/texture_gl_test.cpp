@@ -5,6 +5,7 @@
 
 #include "core/file_stream.h"
 #include "core/texture.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 #include <cstdio>
@@ -53,7 +54,7 @@ class TextureGL : public lumo::test::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static bool entry_points = glewInit() == GLEW_OK || glGenFramebuffers;
+        static bool entry_points = lumo::test::EngineGLReady() && glGenFramebuffers;
         ASSERT_TRUE(entry_points);
         Texture::tex_list.clear();
         Texture::ClearTextureFilters();

@@ -5,11 +5,13 @@
 #include <random>
 #include <vector>
 
+#include "core/collision.h"
+#include "core/mesh_collider.h"
+#include "core/mesh_info.h"
 #include "core/surface.h"
-#include "physics/collision.h"
-#include "physics/collisioninfo.h"
-#include "physics/meshcollider.h"
-#include "physics/meshinfo.h"
+#include "core/terrain_kind.h"
+#include "physics/collision_info.h"
+#include "physics/hit_test.h"
 #include "world_fixture.h"
 
 namespace lumo::test {
@@ -399,28 +401,37 @@ TEST_F(WorldCollision, RecordsForgetAFreedEntity) {
     EXPECT_NEAR(ball->CollisionZ(1), -1, 1e-4f);
 }
 
+// A stand-in terrain kind: every TreeCheck hands over the same tree.
+struct FakeTerrain : TerrainKind {
+    std::shared_ptr<MeshCollider> tree;
+    int checks = 0;
+
+    Entity* CopyEntity(Entity*) override { return nullptr; }
+    void FreeEntity() override {
+        Entity::FreeEntity();
+        delete this;
+    }
+    void UpdateTerrain() override {}
+    void TreeCheck(CollisionInfo*) override {
+        ++checks;
+        c_col_tree = tree.get();
+    }
+};
+
 TEST_F(WorldCollision, TerrainKindsHandTheirOwnTree) {
-    // A pivot stands in for a terrain kind: its tree is a wall facing -z at z = 2.
-    static MeshCollider* wall = nullptr;
+    // The terrain's tree is a wall facing -z at z = 2.
     MeshInfo info;
     const float w = 10;
     for (const Vector& v : {Vector(-w, -w, 2), Vector(-w, w, 2), Vector(w, w, 2), Vector(w, -w, 2)})
         AddInfoVertex(info, v.x, v.y, v.z);
     AddInfoTriangle(info, 0, 0, 1, 2, 1);
     AddInfoTriangle(info, 1, 0, 2, 3, 1);
-    MeshCollider tree(info);
-    wall = &tree;
-    static Entity* terrain = nullptr;
-    terrain = Pivot::CreatePivot();
+    FakeTerrain* terrain = new FakeTerrain;
+    terrain->tree = std::make_shared<MeshCollider>(info);
+    terrain->AddParent(nullptr);
+    Entity::entity_list.push_back(terrain);
     terrain->EntityType(2);
-    static int checks = 0;
-    checks = 0;
-    collision_tree_hooks.terrain_tree = [](Entity* ent, const CollisionInfo&, const MeshCollider*& out) {
-        if (ent != terrain) return false;
-        ++checks;
-        out = wall;
-        return true;
-    };
+    const int& checks = terrain->checks;
 
     Global::Collisions(1, 2, 2, 1);
     Entity* ball = Ball(1, Vector(), 0.5f);

@@ -4,30 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include "core/collision_pair.h"
 #include "core/entity.h"
 #include "core/global.h"
 #include "core/mesh.h"
 #include "core/pivot.h"
-#include "core/vector.h"
-#include "physics/collisionpair.h"
-#include "physics/collisionupdate.h"
+#include "math/vector.h"
+#include "physics/collision_update.h"
 #include "support/expect_vector.h"
 
 namespace lumo::test {
 
 class WorldCollideTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Reset();
-        // The engine's own collision update and clean-up of freed entities: nothing to hook.
-        ASSERT_EQ(Global::hooks.update_collisions, &UpdateCollisions);
-        ASSERT_EQ(Global::hooks.entity_freed, &EntityFreedEverywhere);
-    }
-
-    void TearDown() override {
-        Reset();
-        collision_tree_hooks = {};
-    }
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
 
     static void Reset() { Global::ClearWorld(1, 0, 0); }
 

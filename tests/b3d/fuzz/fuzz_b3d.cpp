@@ -10,8 +10,10 @@
 #include "core/global.h"
 #include "core/mesh.h"
 #include "loaders/b3d.h"
+#include "world/world.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lumo::StartEngine();
     // Texture names that name no file print a line each; keep the fuzzer's output readable.
     if (!std::freopen("/dev/null", "w", stdout)) return 0;
     return 0;

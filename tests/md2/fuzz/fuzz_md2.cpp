@@ -9,6 +9,12 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "loaders/md2.h"
+#include "world/world.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lumo::StartEngine();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (lumo::Mesh* m = lumo::ReadMD2(data, size, nullptr)) {

@@ -9,8 +9,10 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "loaders/three_ds.h"
+#include "world/world.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lumo::StartEngine();
     // Map file names that name no file print a line each; keep the fuzzer's output readable.
     if (!std::freopen("/dev/null", "w", stdout)) return 0;
     return 0;

@@ -1,0 +1,10 @@
+// CollisionPair: the rule lists and the per-type entity lists.
+#include "core/collision_pair.h"
+
+namespace lumo {
+
+std::vector<Entity*>* CollisionPair::EntList(int type) {
+    return type >= 0 && type < max_types ? &ent_lists[type] : nullptr;
+}
+
+} // namespace lumo

@@ -1,0 +1,319 @@
+// MeshCollider: building the median-split box tree, the sweep query and tree-against-tree tests.
+#include "core/mesh_collider.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "core/collision.h"
+#include "math/plane.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr int max_leaf_triangles = 16;
+// Extra reach given to a sweep before a node box may turn it away.
+constexpr float segment_slack = 0.001f;
+
+void Grow(Box& box, const Box& other) {
+    box.a = Vector(std::min(box.a.x, other.a.x), std::min(box.a.y, other.a.y), std::min(box.a.z, other.a.z));
+    box.b = Vector(std::max(box.b.x, other.b.x), std::max(box.b.y, other.b.y), std::max(box.b.z, other.b.z));
+}
+
+Box Bounds(const Vector& v0, const Vector& v1, const Vector& v2) {
+    return Box::FromCorners(
+        Vector(std::min({v0.x, v1.x, v2.x}), std::min({v0.y, v1.y, v2.y}), std::min({v0.z, v1.z, v2.z})),
+        Vector(std::max({v0.x, v1.x, v2.x}), std::max({v0.y, v1.y, v2.y}), std::max({v0.z, v1.z, v2.z})));
+}
+
+// Touching counts as overlapping. Written out as std::max and std::min pick (NaN included) so that
+// the query's hot loops inline it.
+inline bool OverlapAxis(float pa, float qa, float pb, float qb) {
+    const float lo = pa < qa ? qa : pa;
+    const float hi = qb < pb ? qb : pb;
+    return lo <= hi;
+}
+
+// All three axes are always compared: one branch on the outcome rather than three.
+inline bool Overlap(const Box& p, const Box& q) {
+    return OverlapAxis(p.a.x, q.a.x, p.b.x, q.b.x) & OverlapAxis(p.a.y, q.a.y, p.b.y, q.b.y) &
+           OverlapAxis(p.a.z, q.a.z, p.b.z, q.b.z);
+}
+
+// Box::Update and Box::FromTransformedBox over again, to the same bits, kept where the
+// compiler can inline them into the query.
+inline void UpdateBox(Box& box, const Vector& p) {
+    if (!(p.x >= box.a.x)) box.a.x = p.x;
+    if (p.x > box.b.x) box.b.x = p.x;
+    if (!(p.y >= box.a.y)) box.a.y = p.y;
+    if (p.y > box.b.y) box.b.y = p.y;
+    if (!(p.z >= box.a.z)) box.a.z = p.z;
+    if (p.z > box.b.z) box.b.z = p.z;
+}
+
+inline Box TransformedBox(const Transform& t, const Box& box) {
+    const auto corner = [&](int i) {
+        return t * Vector(i & 1 ? box.b.x : box.a.x, i & 2 ? box.b.y : box.a.y, i & 4 ? box.b.z : box.a.z);
+    };
+    Box out;
+    out.a = out.b = corner(0);
+    for (int i = 1; i < 8; ++i) UpdateBox(out, corner(i));
+    return out;
+}
+
+bool IsIdentity(const Transform& t) {
+    const MMatrix& m = t.m;
+    return m.i.x == 1 && m.i.y == 0 && m.i.z == 0 && m.j.x == 0 && m.j.y == 1 && m.j.z == 0 && m.k.x == 0 &&
+           m.k.y == 0 && m.k.z == 1 && t.v.x == 0 && t.v.y == 0 && t.v.z == 0;
+}
+
+bool IsFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+} // namespace
+
+MeshCollider::MeshCollider(const MeshInfo& info) : vertices(info.vertices), triangles(info.triangles) {
+    // Centres by triangle position. A triangle naming a vertex that was never collected, or
+    // whose centre is not finite (it could not be sorted), stays out of the tree.
+    BuildScratch scratch;
+    scratch.centres.resize(triangles.size());
+    scratch.bounds.resize(triangles.size());
+    std::vector<int> list;
+    list.reserve(triangles.size());
+    const auto valid = [&](int c) { return c >= 0 && size_t(c) < vertices.size(); };
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const MeshInfo::Triangle& tr = triangles[i];
+        if (!valid(tr.c0) || !valid(tr.c1) || !valid(tr.c2)) continue;
+        const Vector &v0 = vertices[tr.c0], &v1 = vertices[tr.c1], &v2 = vertices[tr.c2];
+        scratch.centres[i] = (v0 + v1 + v2) / 3;
+        if (!IsFinite(scratch.centres[i])) continue;
+        scratch.bounds[i] = Bounds(v0, v1, v2);
+        list.push_back(int(i));
+    }
+    root = CreateNode(list.data(), int(list.size()), scratch);
+    flat_triangles.reserve(list.size());
+    Flatten(*root, scratch);
+}
+
+void MeshCollider::Flatten(const MeshColliderNode& node, const BuildScratch& scratch) {
+    const size_t index = flat_nodes.size();
+    static_assert(max_leaf_triangles <= 32, "a leaf's triangles make one mask");
+    flat_nodes.push_back({node.box, -1, int(flat_triangles.size()), int(node.triangles.size())});
+    for (const int i : node.triangles) flat_triangles.push_back({scratch.bounds[i], i});
+    if (node.left) {
+        Flatten(*node.left, scratch);
+        flat_nodes[index].right = int(flat_nodes.size());
+        // Every inner node has both children.
+        Flatten(*node.right, scratch);
+    }
+}
+
+std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n, BuildScratch& scratch) {
+    auto node = std::make_unique<MeshColliderNode>();
+    for (int i = 0; i < n; ++i) Grow(node->box, scratch.bounds[first[i]]);
+    if (n <= max_leaf_triangles) {
+        node->triangles.assign(first, first + n);
+        leaves.push_back(node.get());
+        return node;
+    }
+
+    // Ties go to y, then to z.
+    const float w = node->box.Width(), h = node->box.Height(), d = node->box.Depth();
+    float Vector::*const axis = h >= w && h >= d ? &Vector::y : d >= w ? &Vector::z : &Vector::x;
+    // Sorting (key, position) pairs keeps the comparisons in one contiguous array.
+    std::vector<Keyed>& keyed = scratch.keyed;
+    keyed.resize(n);
+    for (int i = 0; i < n; ++i) keyed[i] = {scratch.centres[first[i]].*axis, first[i]};
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& p, const Keyed& q) { return p.key < q.key; });
+    for (int i = 0; i < n; ++i) first[i] = keyed[i].position;
+    const int half = n / 2;
+    node->left = CreateNode(first, half, scratch);
+    node->right = CreateNode(first + half, n - half, scratch);
+    return node;
+}
+
+bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform& t,
+                               Collision& collision) const {
+    if (!root) return false;
+    Box query;
+    query.a = query.b = sweep.o;
+    UpdateBox(query, sweep.o + sweep.d);
+    query.Expand(radius);
+    // Most trees are tested where they were built (a level at the origin): no transform to apply.
+    const bool identity = IsIdentity(t);
+    const Transform inverse = identity ? Transform() : t.Inverse();
+    const Box local = identity ? query : TransformedBox(inverse, query);
+
+    // In local space the sphere may be stretched: the Frobenius norm of the inverse basis bounds
+    // how far. The slack covers rounding between the two spaces and the small penetration a
+    // hit may start with.
+    LocalSweep ls;
+    ls.o = inverse * sweep.o;
+    ls.d = inverse * (sweep.o + sweep.d) - ls.o;
+    for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z})
+        ls.inv_d.*axis = ls.d.*axis != 0 ? 1 / ls.d.*axis : 0;
+    const MMatrix& m = inverse.m;
+    const float stretch = std::sqrt(m.i.Dot(m.i) + m.j.Dot(m.j) + m.k.Dot(m.k));
+    const float extent =
+        std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
+                  std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
+    ls.grow = (std::fabs(radius) + segment_slack) * stretch * (1 + segment_slack) + extent * 1e-5f;
+    ls.identity = identity;
+    if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
+        shapes.resize(triangles.size());
+        for (const MeshColliderNode* leaf : leaves)
+            for (const int i : leaf->triangles) {
+                const MeshInfo::Triangle& tr = triangles[i];
+                MakeTriangleShape(shapes[i], vertices[tr.c0], vertices[tr.c1], vertices[tr.c2]);
+            }
+    }
+    ls.shaped = identity && untransformed_queries == 2;
+    return CollideNode(0, local, ls, sweep, radius, t, collision);
+}
+
+namespace {
+
+// One axis of SegmentReaches: narrows [first, last] to where the segment is inside the slab.
+inline void Slab(float a, float b, float o, float d, float inv_d, float grow, float& first, float& last,
+                 bool& inside) {
+    const float lo = a - grow, hi = b + grow;
+    if (d == 0) {
+        inside &= !(o < lo || o > hi);
+        return;
+    }
+    const float s0 = (lo - o) * inv_d, s1 = (hi - o) * inv_d;
+    const float near = s0 > s1 ? s1 : s0, far = s0 > s1 ? s0 : s1;
+    first = near > first ? near : first;
+    last = far < last ? far : last;
+}
+
+// Whether the segment o + s d, 0 <= s <= last, comes within grow of the box (by axes, so a
+// little more than the rounded box). Anything not finite is never culled here. The slabs only
+// narrow [first, last], so testing it once after all three axes decides as testing it after
+// each would; with no early way out there is no branch to mispredict.
+inline bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
+                           float last) {
+    float first = 0;
+    bool inside = true;
+    Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, first, last, inside);
+    Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, first, last, inside);
+    Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, first, last, inside);
+    return inside & !(first > last);
+}
+
+} // namespace
+
+bool MeshCollider::CollideNode(int index, const Box& query, const LocalSweep& local, const Line& sweep,
+                               float radius, const Transform& t, Collision& collision) const {
+    // Depth first, left before right, as a loop: a median split never nests this deep.
+    int pending[64];
+    int n_pending = 0;
+    bool hit = false;
+    for (;;) {
+        const FlatNode& node = flat_nodes[index];
+        // A hit later than the best so far would not be kept, so the segment ends there. (Past a
+        // hit recorded before the sweep's start, the whole sweep stays.)
+        const float last = collision.time >= 0 ? collision.time : 1;
+        if (Overlap(node.box, query) &&
+            SegmentReaches(node.box, local.o, local.d, local.inv_d, local.grow, last)) {
+            if (node.right >= 0) {
+                assert(n_pending < 64);
+                pending[n_pending++] = node.right;
+                ++index;
+                continue;
+            }
+            // The triangles' own bounds, kept from the build: the same test as on their corners.
+            // They do not depend on the hits, so all are tested first, into a mask.
+            const FlatTriangle* const run = flat_triangles.data() + node.first;
+            unsigned reached = 0;
+            for (int k = 0; k < node.count; ++k) reached |= unsigned(Overlap(run[k].bounds, query)) << k;
+            for (; reached; reached &= reached - 1) {
+                const int i = run[__builtin_ctz(reached)].position;
+                const MeshInfo::Triangle& tr = triangles[i];
+                bool h;
+                if (local.shaped) {
+                    h = TriangleCollide(collision, sweep, radius, shapes[i]);
+                } else {
+                    const Vector& v0 = vertices[tr.c0];
+                    const Vector& v1 = vertices[tr.c1];
+                    const Vector& v2 = vertices[tr.c2];
+                    h = local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
+                                       : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
+                }
+                if (h) {
+                    collision.surface = tr.surface;
+                    collision.triangle = tr.tri;
+                    hit = true;
+                }
+            }
+        }
+        if (n_pending == 0) return hit;
+        index = pending[--n_pending];
+    }
+}
+
+bool MeshCollider::TreesIntersect(const MeshCollider& other, const Transform& t) const {
+    if (!root || !other.root) return false;
+    if (!Overlap(Box::FromTransformedBox(t, root->box), other.root->box)) return false;
+    Vector moved[max_leaf_triangles][3];
+    for (const MeshColliderNode* l : leaves) {
+        if (l->triangles.empty()) continue;
+        const Box b = Box::FromTransformedBox(t, l->box);
+        bool buffered = false;
+        for (const MeshColliderNode* m : other.leaves) {
+            if (m->triangles.empty() || !Overlap(m->box, b)) continue;
+            if (!buffered) {
+                assert(l->triangles.size() <= size_t(max_leaf_triangles));
+                for (size_t k = 0; k < l->triangles.size(); ++k) {
+                    const MeshInfo::Triangle& tr = triangles[l->triangles[k]];
+                    moved[k][0] = t * vertices[tr.c0];
+                    moved[k][1] = t * vertices[tr.c1];
+                    moved[k][2] = t * vertices[tr.c2];
+                }
+                buffered = true;
+            }
+            for (const int j : m->triangles) {
+                const MeshInfo::Triangle& tr = other.triangles[j];
+                const Vector theirs[3] = {other.vertices[tr.c0], other.vertices[tr.c1],
+                                          other.vertices[tr.c2]};
+                for (size_t k = 0; k < l->triangles.size(); ++k)
+                    if (TrianglesIntersect(moved[k], theirs)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+MeshCollider* CreateColTree(const MeshInfo& info) { return new MeshCollider(info); }
+
+void DeleteColTree(MeshCollider* tree) { delete tree; }
+
+namespace {
+
+// Whether an edge of b crosses the inside of triangle a.
+bool TriangleEdgesCross(const Vector (&a)[3], const Vector (&b)[3]) {
+    const Plane f(a[0], a[1], a[2]);
+    const Vector& n = f.n;
+    if (!(n.Dot(n) > 0)) return false; // no area, no inside
+    const Plane edges[3] = {Plane(a[0] + n, a[1], a[0]), Plane(a[1] + n, a[2], a[1]),
+                            Plane(a[2] + n, a[0], a[2])};
+    for (int i = 0; i < 3; ++i) {
+        const Line edge(b[i], b[(i + 1) % 3] - b[i]);
+        const float nd = n.Dot(edge.d);
+        if (nd == 0) continue; // parallel edges never count
+        const float s = -f.Distance(edge.o) / nd;
+        if (!(s >= 0 && s <= 1)) continue;
+        const Vector x = edge * s;
+        if (edges[0].Distance(x) >= 0 && edges[1].Distance(x) >= 0 && edges[2].Distance(x) >= 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TrianglesIntersect(const Vector (&a)[3], const Vector (&b)[3]) {
+    return TriangleEdgesCross(a, b) || TriangleEdgesCross(b, a);
+}
+
+} // namespace lumo

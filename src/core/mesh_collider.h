@@ -1,0 +1,97 @@
+// MeshCollider: a bounding-box tree over a triangle collection, queried by swept spheres
+// (polygon collisions and picks) and against other trees.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/collision.h"
+#include "core/mesh_info.h"
+#include "math/box.h"
+#include "math/line.h"
+#include "math/transform.h"
+#include "math/vector.h"
+
+namespace lumo {
+
+struct Collision;
+
+struct MeshColliderNode {
+    Box box;                                       // starts empty
+    std::unique_ptr<MeshColliderNode> left, right; // null in a leaf
+    std::vector<int> triangles;                    // positions in the tree's triangle array; leaves only
+};
+
+// The arrays are the tree's own copies and are read as they were at the build: the boxes and
+// the triangles' worked-out shapes are not redone when they change.
+class MeshCollider {
+  public:
+    std::vector<Vector> vertices;
+    std::vector<MeshInfo::Triangle> triangles;
+    std::unique_ptr<MeshColliderNode> root;
+    std::vector<MeshColliderNode*> leaves; // in the order they were made
+
+    MeshCollider() = default;
+    MeshCollider(const MeshCollider&) = delete;
+    MeshCollider& operator=(const MeshCollider&) = delete;
+
+    // Builds the tree over copies of the collection's arrays.
+    explicit MeshCollider(const MeshInfo& info);
+
+    // The sweep query: t maps the tree's local space to test space. Records the earliest
+    // triangle hit (with its surface and triangle numbers) in collision. Allocates nothing.
+    bool CollideTree(const Line& sweep, float radius, const Transform& t, Collision& collision) const;
+    // Whether any triangle of this tree, moved by t, intersects a triangle of other.
+    bool TreesIntersect(const MeshCollider& other, const Transform& t) const;
+
+  private:
+    // By triangle position, for triangles in the tree; tests where the tree was built use them.
+    // Worked out once the tree is queried there a second time: a tree built for one query (a
+    // terrain's) never pays for them.
+    mutable std::vector<TriangleShape> shapes;
+    mutable int untransformed_queries = 0;
+
+    // The node tree again, flat for the query: nodes in depth-first order (a node's left child
+    // follows it), each leaf's triangles side by side with their bounds.
+    struct FlatNode {
+        Box box;
+        int right;        // index of the right child; -1 in a leaf
+        int first, count; // the leaf's run in flat_triangles
+    };
+    struct FlatTriangle {
+        Box bounds;
+        int position;
+    };
+    std::vector<FlatNode> flat_nodes;
+    std::vector<FlatTriangle> flat_triangles;
+
+    // Per-build working arrays, indexed by triangle position (centres and bounds) or by place
+    // in the list being split (keyed).
+    struct Keyed {
+        float key;
+        int position;
+    };
+    struct BuildScratch {
+        std::vector<Vector> centres;
+        std::vector<Box> bounds;
+        std::vector<Keyed> keyed;
+    };
+    // The sweep brought into the tree's space, for the segment-against-node-box test.
+    struct LocalSweep {
+        Vector o, d, inv_d; // inv_d is 0 on an axis the sweep does not move along
+        float grow;         // what the sweep's sphere can reach from its centre, in local units
+        bool identity;      // local space is test space
+        bool shaped;        // and the triangles' shapes are worked out
+    };
+    std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
+    void Flatten(const MeshColliderNode& node, const BuildScratch& scratch);
+    bool CollideNode(int index, const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+                     const Transform& t, Collision& collision) const;
+};
+
+MeshCollider* CreateColTree(const MeshInfo& info);
+void DeleteColTree(MeshCollider* tree);
+
+bool TrianglesIntersect(const Vector (&a)[3], const Vector (&b)[3]);
+
+} // namespace lumo
