@@ -45,6 +45,7 @@ void EntityFreedEverywhere(Entity* ent) {
 
 void ResetEngine() {
     Global::ClearWorld(1, 0, 0);
+    Action::UpdateActions(); // deletes the actions that freeing every entity ended
     SpriteBatch::ClearBatches();
     Camera::render_list.clear();
     Global::ResetSettings();

@@ -15,7 +15,7 @@ void StartEngine();
 void EntityFreedEverywhere(Entity* ent);
 
 // Back to the state of a fresh start, for tests and tools that run many scenes in one process:
-// every entity and collision rule freed, the engine-wide settings and the last results (TForm,
+// every entity, action and collision rule freed, the engine-wide settings and the last results (TForm,
 // projection, pick, collision hit) at their start values, no batches. Textures and the GL state stay.
 void ResetEngine();
 
