@@ -10,11 +10,11 @@
 #include "core/camera.h"
 #include "core/file_stream.h"
 #include "core/global.h"
+#include "core/mesh_collider.h"
+#include "core/mesh_info.h"
 #include "effects/geosphere.h"
 #include "effects/lod_core.h"
-#include "physics/collisioninfo.h"
-#include "physics/meshcollider.h"
-#include "physics/meshinfo.h"
+#include "physics/collision_info.h"
 
 namespace lumo {
 

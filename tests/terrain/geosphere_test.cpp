@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "core/camera.h"
+#include "core/mesh_collider.h"
 #include "core/pivot.h"
 #include "effects/geosphere.h"
-#include "physics/collisioninfo.h"
-#include "physics/meshcollider.h"
+#include "physics/collision_info.h"
 #include "physics/pick.h"
 #include "terrain_fixture.h"
 
@@ -214,7 +214,6 @@ TEST_F(GeosphereRenderTest, LookingAwayEmitsNothing) {
 }
 
 TEST_F(GeosphereTest, PicksAndSweepsMeetTheSurface) {
-    Pick::HookIntoWorld();
     Geosphere* g = Geosphere::CreateGeosphere(256);
     g->EntityPickMode(2);
     struct Case {
