@@ -6,20 +6,24 @@
 #include "effects/particle_batch.h"
 #include "effects/particle_emitter.h"
 #include "effects/shader.h"
+#include "effects/shadow_object.h"
 
 namespace lumo {
 
-// Entries still null: shadow_pass (stencil shadows).
 void RegisterEffects(SeamEntries& entries) {
     entries.add_particle = [](Sprite* sprite) { ParticleBatch::AddParticle(sprite); };
     entries.shader_on = [](Shader* shader, const Matrix& mat, Surface* surf) {
         shader->TurnOn(&mat, surf, nullptr);
     };
     entries.shader_off = [](Shader* shader) { shader->TurnOff(); };
+    entries.shadow_pass = &ShadowObject::Update;
 }
 
 void UpdateEffects() { ParticleEmitter::UpdateEmitters(); }
 
-void EffectsEntityFreed(Entity* ent) { ParticleEmitter::EntityFreed(ent); }
+void EffectsEntityFreed(Entity* ent) {
+    ParticleEmitter::EntityFreed(ent);
+    ShadowObject::EntityFreed(ent);
+}
 
 } // namespace lumo
