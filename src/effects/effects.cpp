@@ -7,6 +7,7 @@
 #include "effects/particle_emitter.h"
 #include "effects/shader.h"
 #include "effects/shadow_object.h"
+#include "effects/stencil.h"
 
 namespace lumo {
 
@@ -24,6 +25,7 @@ void UpdateEffects() { ParticleEmitter::UpdateEmitters(); }
 void EffectsEntityFreed(Entity* ent) {
     ParticleEmitter::EntityFreed(ent);
     ShadowObject::EntityFreed(ent);
+    Stencil::EntityFreed(ent);
 }
 
 } // namespace lumo

@@ -1,10 +1,11 @@
-// Shared set-up of the shadow tests: the render fixture, plus every shadow freed and the
+// Shared set-up of the shadow and mask tests: the render fixture, plus every shadow freed and the
 // shadow settings and stencil state put back after each test, and stencil and depth read-back.
 #pragma once
 
 #include <cstdint>
 
 #include "effects/shadow_object.h"
+#include "effects/stencil.h"
 #include "render/render_fixture.h"
 
 namespace lumo::test {
@@ -20,6 +21,12 @@ class ShadowTest : public RenderTest {
         ShadowObject::ShadowAlpha = 0.5f;
         glDisable(GL_STENCIL_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+
+    // Mask meshes are out of the scene graph, so ClearWorld does not free them.
+    static void FreeStencil(Stencil* s) {
+        while (!s->meshes.empty()) s->meshes.front()->FreeEntity();
+        delete s;
     }
 
     // Window pixels from the top left, as ReadPixel.

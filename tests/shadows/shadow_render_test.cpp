@@ -33,7 +33,8 @@ class ShadowRenderTest : public ShadowTest {
     }
 
     // What turns blending on for its shade between two frames: a shadow pass (of a caster behind
-    // the camera, so that no mesh drawn sets the blend factors again, run by the next RenderWorld).
+    // the camera, so that no mesh drawn sets the blend factors again, run by the next RenderWorld)
+    // or a half-transparent mask.
     struct Shade {
         const char* name;
         void (*draw)();
@@ -44,6 +45,15 @@ class ShadowRenderTest : public ShadowTest {
              [] {
                  ShadowObject::CreateShadow(FlatCube(0, 0, -20), false);
                  PointLight(0, 0, -15)->LightColor(0, 0, 0); // lights nothing, casts all the same
+             }},
+            {"mask of alpha 0.5",
+             [] {
+                 Stencil* mask = Stencil::CreateStencil();
+                 mask->StencilMesh(FlatCube(0, 0, 20), 1);
+                 mask->StencilAlpha(0.5f);
+                 mask->UseStencil();
+                 glDisable(GL_STENCIL_TEST);
+                 FreeStencil(mask);
              }},
         };
     }
