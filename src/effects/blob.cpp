@@ -12,7 +12,7 @@ namespace lumo {
 Blob* Blob::CreateBlob(Fluid* fluid, float radius, Entity* parent) {
     Blob* b = new Blob();
     b->class_name = "Blob";
-    b->AddParent(parent ? parent : Global::root_ent);
+    b->AddParent(parent ? parent : Global::Root());
     entity_list.push_back(b);
     b->UpdateMat();
     b->radius = radius;
@@ -24,7 +24,7 @@ Blob* Blob::CreateBlob(Fluid* fluid, float radius, Entity* parent) {
 
 Entity* Blob::CopyEntity(Entity* parent) {
     Blob* b = new Blob();
-    b->CopyEntityBase(this, parent ? parent : Global::root_ent);
+    b->CopyEntityBase(this, parent ? parent : Global::Root());
     b->radius = radius;
     b->fluid = fluid;
     if (fluid) fluid->blobs.push_back(b);

@@ -181,7 +181,7 @@ TEST_F(FluidTest, CreateFluidDefaults) {
     Fluid* f = Fluid::CreateFluid();
     EXPECT_EQ(f->class_name, "Fluid");
     EXPECT_EQ(f->GetParent(), nullptr);
-    EXPECT_EQ(Global::root_ent->child_list.back(), f);
+    EXPECT_EQ(Global::Root()->child_list.back(), f);
     EXPECT_EQ(f->field_function, &BlobField);
     EXPECT_EQ(f->threshold, 0.5f);
     EXPECT_EQ(f->source_mode, 0);
@@ -194,7 +194,7 @@ TEST_F(FluidTest, CreateFluidDefaults) {
 TEST_F(FluidTest, BlobsJoinLeaveAndOutliveTheirFluid) {
     Fluid* f = Fluid::CreateFluid();
     Blob* a = Blob::CreateBlob(f, 2, nullptr);
-    EXPECT_EQ(a->GetParent(), Global::root_ent);
+    EXPECT_EQ(a->GetParent(), Global::Root());
     EXPECT_FLOAT_EQ(a->cull_radius, std::sqrt(12.0f));
     auto* b = dynamic_cast<Blob*>(a->CopyEntity(nullptr));
     ASSERT_NE(b, nullptr);
@@ -212,7 +212,7 @@ TEST_F(FluidTest, ClearWorldFreesTheFluidBeforeItsBlobs) {
     Fluid* f = Fluid::CreateFluid();
     for (int i = 0; i < 3; ++i) Blob::CreateBlob(f, 1, nullptr);
     Global::ClearWorld(1, 0, 0);
-    EXPECT_TRUE(Global::root_ent->child_list.empty());
+    EXPECT_TRUE(Global::Root()->child_list.empty());
 }
 
 TEST_F(FluidTest, BlobsWithoutAFluid) {

@@ -35,7 +35,7 @@ class BatchTest : public ParticleTest {
 
     static void Walk(Camera* cam) {
         Camera::render_list.clear();
-        Global::root_ent->ForEachVisibleChild(&Camera::UpdateEntityRender, cam);
+        Global::Root()->ForEachVisibleChild(&Camera::UpdateEntityRender, cam);
     }
 };
 
@@ -119,7 +119,7 @@ TEST_F(BatchTest, SettingsGoToTheSpritesBatch) {
     EXPECT_EQ(b->trail, 10);
     // A batch is a root entity that is never culled and has no parent.
     EXPECT_EQ(b->GetParent(), nullptr);
-    EXPECT_EQ(Global::root_ent->child_list.back(), b);
+    EXPECT_EQ(Global::Root()->child_list.back(), b);
     EXPECT_EQ(Entity::entity_list.back(), b);
     EXPECT_EQ(b->surf_list.front()->vbo_enabled, 0);
     ParticleBatch::ParticleColor(nullptr, 0, 0, 0, 0); // no sprite: nothing happens

@@ -64,7 +64,7 @@ TEST_F(ParticleTest, ParticleSeesItsLivesAndIsFreedOnTheNextUpdate) {
     Pivot* tmpl = Template();
     ParticleEmitter* e = ParticleEmitter::CreateParticleEmitter(tmpl, nullptr);
     const std::size_t entities = Entity::entity_list.size();
-    const std::size_t top = Global::root_ent->child_list.size();
+    const std::size_t top = Global::Root()->child_list.size();
     e->rate = 0; // emits on the next update ...
     e->EmitterParticleLife(3);
     e->EmitterParticleFunction(RecordLife);
@@ -74,7 +74,7 @@ TEST_F(ParticleTest, ParticleSeesItsLivesAndIsFreedOnTheNextUpdate) {
     ASSERT_EQ(e->particles.size(), 1u);
     Entity* p = e->particles[0].ent;
     EXPECT_EQ(p->hide, 0);
-    EXPECT_EQ(Global::root_ent->child_list.size(), top + 1); // a copy under the root
+    EXPECT_EQ(Global::Root()->child_list.size(), top + 1); // a copy under the root
     Updates(2);
     EXPECT_EQ(lives_seen, (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(e->particles.size(), 1u);
@@ -82,7 +82,7 @@ TEST_F(ParticleTest, ParticleSeesItsLivesAndIsFreedOnTheNextUpdate) {
     EXPECT_EQ(lives_seen.size(), 3u);
     EXPECT_TRUE(e->particles.empty());
     EXPECT_EQ(Entity::entity_list.size(), entities);
-    EXPECT_EQ(Global::root_ent->child_list.size(), top);
+    EXPECT_EQ(Global::Root()->child_list.size(), top);
 }
 
 TEST_F(ParticleTest, LifetimeZeroIsFreedInTheUpdateThatMadeIt) {
@@ -263,7 +263,7 @@ TEST_F(ParticleTest, ClearWorldReachingParticlesBeforeTheirEmitter) {
     e->EntityParent(Pivot::CreatePivot(), 1);
     Global::ClearWorld(1, 0, 0);
     EXPECT_TRUE(ParticleEmitter::emitter_list.empty());
-    EXPECT_TRUE(Global::root_ent->child_list.empty());
+    EXPECT_TRUE(Global::Root()->child_list.empty());
 }
 
 // The template is itself an emitter: every particle is a new emitter, made during the walk. It
