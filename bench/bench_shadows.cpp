@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "core/mesh.h"
 #include "effects/shadow_object.h"
+#include "world/world.h"
 
 namespace {
 
@@ -36,8 +37,11 @@ void PairwiseLinks(std::vector<ShadowTriangle>& tris) {
             }
 }
 
-// The stencil set-up needs GL; these runs have no context.
-void NoStencilSetUp() { lumo::Global::Shadows_enabled = 1; }
+// The engine's start-up without graphics: the stencil set-up needs GL, and these runs have no context.
+void NoStencilSetUp() {
+    lumo::StartEngine();
+    lumo::Global::Shadows_enabled = 1;
+}
 
 void BM_LinkNeighbours(benchmark::State& state) {
     NoStencilSetUp();
