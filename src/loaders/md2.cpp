@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/animation.h"
 #include "core/entity.h"
 #include "core/file_stream.h"
 #include "core/mesh.h"
@@ -219,9 +218,7 @@ Mesh* ReadMD2(const unsigned char* data, std::size_t size, Entity* parent) {
     }
     s->reset_vbo = -1;
 
-    if (h.n_frames > 1) {
-        mesh->anim = 2;
-    }
+    if (h.n_frames > 1) mesh->anim = 2;
     mesh->anim_seqs_first[0] = 0;
     mesh->anim_seqs_last[0] = h.n_frames - 1;
     // The mesh draws its surface but counts none; it still holds (and frees) it like any mesh.

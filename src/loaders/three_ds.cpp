@@ -3,7 +3,6 @@
 #include "loaders/three_ds.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
