@@ -3,6 +3,7 @@
 
 #include "core/seam.h"
 #include "core/sprite.h"
+#include "effects/octree.h"
 #include "effects/particle_batch.h"
 #include "effects/particle_emitter.h"
 #include "effects/shader.h"
@@ -26,6 +27,7 @@ void EffectsEntityFreed(Entity* ent) {
     ParticleEmitter::EntityFreed(ent);
     ShadowObject::EntityFreed(ent);
     Stencil::EntityFreed(ent);
+    OcTree::EntityFreed(ent);
 }
 
 } // namespace lumo
