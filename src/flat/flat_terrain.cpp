@@ -1,4 +1,5 @@
-// Flat commands of terrains.
+// Flat commands of terrains and geospheres.
+#include "effects/geosphere.h"
 #include "effects/terrain.h"
 #include "flat/flat.h"
 
@@ -15,5 +16,17 @@ float TerrainHeight(Terrain* terr, int x, int z) { return terr ? terr->TerrainHe
 float TerrainX(Terrain* terr, float x, float y, float z) { return terr ? terr->TerrainX(x, y, z) : 0.0f; }
 float TerrainY(Terrain* terr, float x, float y, float z) { return terr ? terr->TerrainY(x, y, z) : 0.0f; }
 float TerrainZ(Terrain* terr, float x, float y, float z) { return terr ? terr->TerrainZ(x, y, z) : 0.0f; }
+
+Geosphere* CreateGeosphere(int size, Entity* parent) { return Geosphere::CreateGeosphere(size, parent); }
+Geosphere* LoadGeosphere(const char* file, Entity* parent) {
+    return file ? Geosphere::LoadGeosphere(file, parent) : nullptr;
+}
+void ModifyGeosphere(Geosphere* geo, int x, int z, float new_height) {
+    if (geo) geo->ModifyGeosphere(x, z, new_height);
+}
+// The height scale.
+void GeosphereHeight(Geosphere* geo, float h) {
+    if (geo) geo->vsize = h;
+}
 
 } // namespace lumo::flat
