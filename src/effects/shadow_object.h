@@ -23,13 +23,14 @@ class ShadowObject {
     std::vector<ShadowTriangle> triangles;
     Mesh* ShadowMesh = nullptr;      // owned; holds the volume, out of the scene graph
     Surface* ShadowVolume = nullptr; // the first surface of ShadowMesh
-    bool Render = false;             // the volume was built for the current light
-    bool Static = false;             // the volume is built once
-    bool VCreated = false;
+    // One-byte flags the handle layer reads and writes in place.
+    unsigned char Render = 0; // the volume was built for the current light
+    unsigned char Static = 0; // the volume is built once
+    unsigned char VCreated = 0;
 
     inline static std::vector<ShadowObject*> shadow_list;
     inline static float VolumeLength = 1000.0f; // recomputed for every caster before its volume
-    inline static bool top_caps = true;
+    inline static unsigned char top_caps = 1;
     inline static int parallel = 0; // > 0: no back cap, light position scaled by parallel + 1
     inline static float light_x = 0.0f, light_y = 0.0f, light_z = 0.0f;
     inline static int midStencilVal = 0; // the stencil count that means no shadow

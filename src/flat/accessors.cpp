@@ -16,6 +16,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/shadow_object.h"
 #include "effects/terrain.h"
 #include "flat/ids.h"
 #include "physics/action.h"
@@ -43,7 +44,10 @@ template <typename T> T* First(std::vector<T>& v) { return v.data(); }
 // ---------------------------------------------------------------------------------------------
 // Statics
 
-unsigned char* StaticChar(int, int) { return nullptr; }
+unsigned char* StaticChar(int class_id, int member) {
+    return class_id == SHADOWOBJECT_class && member == SHADOWOBJECT_top_caps ? &ShadowObject::top_caps
+                                                                             : nullptr;
+}
 
 int* StaticInt(int class_id, int member) {
     switch (class_id) {
@@ -91,6 +95,14 @@ int* StaticInt(int class_id, int member) {
         return nullptr;
     case PICK_class:
         return member == PICK_picked_triangle ? &Pick::picked_triangle : nullptr;
+    case SHADOWOBJECT_class:
+        switch (member) {
+        case SHADOWOBJECT_parallel:
+            return &ShadowObject::parallel;
+        case SHADOWOBJECT_midStencilVal:
+            return &ShadowObject::midStencilVal;
+        }
+        return nullptr;
     case TERRAIN_class:
         return member == TERRAIN_triangleindex ? &Terrain::triangleindex : nullptr;
     }
@@ -149,6 +161,26 @@ float* StaticFloat(int class_id, int member) {
             return &Pick::picked_time;
         }
         return nullptr;
+    case SHADOWOBJECT_class:
+        switch (member) {
+        case SHADOWOBJECT_VolumeLength:
+            return &ShadowObject::VolumeLength;
+        case SHADOWOBJECT_light_x:
+            return &ShadowObject::light_x;
+        case SHADOWOBJECT_light_y:
+            return &ShadowObject::light_y;
+        case SHADOWOBJECT_light_z:
+            return &ShadowObject::light_z;
+        case SHADOWOBJECT_ShadowRed:
+            return &ShadowObject::ShadowRed;
+        case SHADOWOBJECT_ShadowGreen:
+            return &ShadowObject::ShadowGreen;
+        case SHADOWOBJECT_ShadowBlue:
+            return &ShadowObject::ShadowBlue;
+        case SHADOWOBJECT_ShadowAlpha:
+            return &ShadowObject::ShadowAlpha;
+        }
+        return nullptr;
     }
     return nullptr;
 }
@@ -181,6 +213,7 @@ int StaticListSize(int class_id, int list) {
     if (pair(ENTITY_class, ENTITY_animate_list)) return int(Entity::animate_list.size());
     if (pair(LIGHT_class, LIGHT_light_list)) return int(Light::light_list.size());
     if (pair(PICK_class, PICK_ent_list)) return int(Pick::ent_list.size());
+    if (pair(SHADOWOBJECT_class, SHADOWOBJECT_shadow_list)) return int(ShadowObject::shadow_list.size());
     if (pair(TERRAIN_class, TERRAIN_terrain_list)) return int(Terrain::terrain_list.size());
     if (pair(TEXTURE_class, TEXTURE_tex_list)) return int(Texture::tex_list.size());
     return 0;
@@ -204,7 +237,10 @@ Entity* StaticIterEntity(int class_id, int list, int* cursor) {
     return nullptr;
 }
 
-ShadowObject* StaticIterShadowObject(int, int, int*) { return nullptr; }
+ShadowObject* StaticIterShadowObject(int class_id, int list, int* cursor) {
+    if (class_id != SHADOWOBJECT_class || list != SHADOWOBJECT_shadow_list) return nullptr;
+    return ElementAt(ShadowObject::shadow_list, cursor);
+}
 Terrain* StaticIterTerrain(int class_id, int list, int* cursor) {
     if (class_id != TERRAIN_class || list != TERRAIN_terrain_list) return nullptr;
     return ElementAt(Terrain::terrain_list, cursor);
@@ -678,10 +714,37 @@ std::vector<Bone*>* MeshFieldBones(Mesh* obj, int member) {
     return obj && member == MESH_bones ? &obj->bones : nullptr;
 }
 
-unsigned char* ShadowObjectFieldChar(ShadowObject*, int) { return nullptr; }
-int* ShadowObjectFieldInt(ShadowObject*, int) { return nullptr; }
-Mesh* ShadowObjectFieldMesh(ShadowObject*, int) { return nullptr; }
-Surface* ShadowObjectFieldSurface(ShadowObject*, int) { return nullptr; }
+unsigned char* ShadowObjectFieldChar(ShadowObject* obj, int member) {
+    if (!obj) return nullptr;
+    switch (member) {
+    case SHADOWOBJECT_Render:
+        return &obj->Render;
+    case SHADOWOBJECT_Static:
+        return &obj->Static;
+    case SHADOWOBJECT_VCreated:
+        return &obj->VCreated;
+    }
+    return nullptr;
+}
+
+int* ShadowObjectFieldInt(ShadowObject* obj, int member) {
+    return obj && member == SHADOWOBJECT_cnt_tris ? &obj->cnt_tris : nullptr;
+}
+
+Mesh* ShadowObjectFieldMesh(ShadowObject* obj, int member) {
+    if (!obj) return nullptr;
+    switch (member) {
+    case SHADOWOBJECT_Parent:
+        return obj->Parent;
+    case SHADOWOBJECT_ShadowMesh:
+        return obj->ShadowMesh;
+    }
+    return nullptr;
+}
+
+Surface* ShadowObjectFieldSurface(ShadowObject* obj, int member) {
+    return obj && member == SHADOWOBJECT_ShadowVolume ? obj->ShadowVolume : nullptr;
+}
 
 int* SpriteFieldInt(Sprite* obj, int member) {
     if (!obj) return nullptr;

@@ -12,6 +12,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/shadow_object.h"
 #include "effects/terrain.h"
 #include "flat/flat_util.h"
 #include "math/matrix.h"
@@ -247,6 +248,31 @@ void MeshUpdateShadow_(Mesh* mesh) {
 Entity* PickPick_(float ax, float ay, float az, float bx, float by, float bz, float radius) {
     return Pick::Pick(ax, ay, az, bx, by, bz, radius);
 }
+
+// ---- Shadows ----
+
+void SetShadowColor_(int r, int g, int b, int a) { ShadowObject::SetShadowColor(r, g, b, a); }
+void ShadowObjectShadowInit_() { ShadowObject::ShadowInit(); }
+void ShadowObjectRemoveShadowfromMesh_(Mesh* mesh) {
+    if (mesh) ShadowObject::RemoveShadowfromMesh(mesh);
+}
+void ShadowObjectUpdate_(Camera* cam) {
+    if (cam) ShadowObject::Update(cam);
+}
+void ShadowObjectRenderVolume_() { ShadowObject::RenderVolume(); }
+void ShadowObjectUpdateAnim_(ShadowObject* shad) {
+    if (shad) shad->UpdateAnim();
+}
+void ShadowObjectInit_(ShadowObject* shad) {
+    if (shad) shad->Init();
+}
+void ShadowObjectInitShadow_(ShadowObject* shad) {
+    if (shad) shad->InitShadow();
+}
+void ShadowObjectUpdateCaster_(ShadowObject* shad) {
+    if (shad) shad->UpdateCaster();
+}
+void ShadowObjectShadowRenderWorldZFail_() { ShadowObject::ShadowRenderWorldZFail(); }
 
 // ---- Sprites ----
 

@@ -18,6 +18,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "effects/shadow_object.h"
 #include "effects/terrain.h"
 #include "flat/accessors.h"
 #include "flat_fixture.h"
@@ -376,6 +377,8 @@ TEST_F(AccessorTest, StaticAccessorsServeTheirPairsOnly) {
           {{25, 3}, &Light::max_lights},
           {{25, 4}, &Light::gl_light[0]},
           {{35, 11}, &Pick::picked_triangle},
+          {{46, 11}, &ShadowObject::parallel},
+          {{46, 15}, &ShadowObject::midStencilVal},
           {{51, 2}, &Terrain::triangleindex}}},
         {"StaticFloat",
          [](int c, int m) { return (const void*)StaticFloat(c, m); },
@@ -395,7 +398,18 @@ TEST_F(AccessorTest, StaticAccessorsServeTheirPairsOnly) {
           {{35, 5}, &Pick::picked_nx},
           {{35, 6}, &Pick::picked_ny},
           {{35, 7}, &Pick::picked_nz},
-          {{35, 8}, &Pick::picked_time}}},
+          {{35, 8}, &Pick::picked_time},
+          {{46, 9}, &ShadowObject::VolumeLength},
+          {{46, 12}, &ShadowObject::light_x},
+          {{46, 13}, &ShadowObject::light_y},
+          {{46, 14}, &ShadowObject::light_z},
+          {{46, 16}, &ShadowObject::ShadowRed},
+          {{46, 17}, &ShadowObject::ShadowGreen},
+          {{46, 18}, &ShadowObject::ShadowBlue},
+          {{46, 19}, &ShadowObject::ShadowAlpha}}},
+        {"StaticChar",
+         [](int c, int m) { return (const void*)StaticChar(c, m); },
+         {{{46, 10}, &ShadowObject::top_caps}}},
         {"StaticCamera", [](int c, int m) { return (const void*)StaticCamera(c, m); }, {{{21, 16}, cam}}},
         {"StaticEntity", [](int c, int m) { return (const void*)StaticEntity(c, m); }, {{{35, 9}, cam}}},
         {"StaticPivot",

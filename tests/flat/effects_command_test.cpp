@@ -12,8 +12,11 @@
 #include "effects/fluid.h"
 #include "effects/particle_batch.h"
 #include "effects/shader.h"
+#include "effects/shadow_object.h"
+#include "effects/stencil.h"
 #include "effects/terrain.h"
 #include "flat/accessors.h"
+#include "flat/entry_points.h"
 #include "flat/flat.h"
 #include "flat_fixture.h"
 
@@ -121,6 +124,56 @@ TEST_F(EffectsCommandTest, TerrainAccessors) {
     EXPECT_EQ(cursor, 1);
     EXPECT_EQ(f::StaticIterTerrain(12, 1, &cursor), nullptr);
     EXPECT_EQ(cursor, 1);
+}
+
+TEST_F(EffectsCommandTest, ShadowAccessorsAndCommands) {
+    Mesh* caster = Mesh::CreateCube();
+    ShadowObject* shad = f::CreateShadow(caster, 257);
+    ASSERT_NE(shad, nullptr);
+    EXPECT_EQ(shad->Static, 1);
+    EXPECT_EQ(f::CreateShadow(nullptr, 0), nullptr);
+
+    const std::vector<std::pair<int, const void*>> chars = {
+        {6, &shad->Render}, {7, &shad->Static}, {8, &shad->VCreated}};
+    for (int m = 0; m <= 20; ++m) {
+        const void* want = nullptr;
+        for (const auto& [id, addr] : chars)
+            if (id == m) want = addr;
+        EXPECT_EQ(f::ShadowObjectFieldChar(shad, m), want) << "member " << m;
+        EXPECT_EQ(f::ShadowObjectFieldInt(shad, m), m == 3 ? &shad->cnt_tris : nullptr) << "member " << m;
+        const void* mesh = m == 2   ? (const void*)shad->Parent
+                           : m == 4 ? (const void*)shad->ShadowMesh
+                                    : nullptr;
+        EXPECT_EQ(f::ShadowObjectFieldMesh(shad, m), mesh) << "member " << m;
+        EXPECT_EQ(f::ShadowObjectFieldSurface(shad, m), m == 5 ? shad->ShadowVolume : nullptr)
+            << "member " << m;
+    }
+    EXPECT_EQ(f::StaticListSize(46, 1), 1);
+    int cursor = 0;
+    EXPECT_EQ(f::StaticIterShadowObject(46, 1, &cursor), shad);
+
+    shad->VCreated = 1;
+    f::ResetShadow(shad);
+    f::ResetShadow(shad);
+    EXPECT_EQ(shad->VCreated, 0);
+    f::SetShadowColor_(255, 0, 51, 128);
+    EXPECT_FLOAT_EQ(ShadowObject::ShadowRed, 1);
+    EXPECT_FLOAT_EQ(ShadowObject::ShadowBlue, 0.2f);
+    f::FreeShadow(shad);
+    EXPECT_EQ(f::StaticListSize(46, 1), 0);
+    f::FreeShadow(nullptr);
+}
+
+TEST_F(EffectsCommandTest, UseStencilOfNullSwitchesTheTestOff) {
+    Stencil* stencil = f::CreateStencil();
+    ASSERT_NE(stencil, nullptr);
+    f::StencilMesh(stencil, Mesh::CreateCube(), 1);
+    f::UseStencil(stencil);
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+    f::UseStencil(nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    f::StencilMesh(nullptr, nullptr, 1);
+    f::StencilMode(nullptr, 1, 1);
 }
 
 } // namespace
