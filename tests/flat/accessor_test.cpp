@@ -55,7 +55,6 @@ TEST_F(AccessorTest, FieldAccessorsReachTheirMembersAndNothingElse) {
     Light* light = Light::CreateLight(1, nullptr);
     Sprite* sprite = Sprite::CreateSprite(nullptr);
     Bone* bone = mesh->CreateBone(nullptr);
-    bone->keys = new AnimationKeys();
     AnimationKeys* keys = bone->keys;
     keys->Resize(3);
     Brush* brush = Brush::CreateBrush(1, 2, 3);

@@ -52,6 +52,7 @@ TEST_F(EffectsCommandTest, ShadeEntityShadesMeshSurfacesOrATerrainAndNothingElse
     EXPECT_EQ(Global::ambient_shader, shader);
     f::AmbientShader(nullptr);
     EXPECT_EQ(Global::ambient_shader, nullptr);
+    delete shader; // the engine keeps shaders for the whole run
 }
 
 TEST_F(EffectsCommandTest, ParticleSettingsGoToTheSpritesBatch) {
@@ -174,6 +175,7 @@ TEST_F(EffectsCommandTest, UseStencilOfNullSwitchesTheTestOff) {
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
     f::StencilMesh(nullptr, nullptr, 1);
     f::StencilMode(nullptr, 1, 1);
+    delete stencil; // stencils are the application's to keep
 }
 
 } // namespace
