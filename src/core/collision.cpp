@@ -2,6 +2,7 @@
 // exact tests that mesh collision trees answer with.
 #include "core/collision.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "math/plane.h"
@@ -30,6 +31,46 @@ bool HasArea(const Vector& a, const Vector& b, const Vector& c) {
 // The plane through the edge a-b, perpendicular to the face of normal n, facing in.
 inline Plane EdgePlane(const Vector& a, const Vector& b, const Vector& n) { return Plane(a + n, b, a); }
 
+inline float L1(const Vector& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
+template <int axis> inline float Axis(const Vector& v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// Whether the line of the sweep passes through the convex polygon c[0..count), its edges and
+// corners included. Edge planes worked out from each polygon's own normal leave cracks between
+// neighbours in float. Here every corner p is first brought into the plane across the line's
+// main axis, as the two components of (p - o) x d on the other axes, the same way for every
+// polygon that shares it; each edge is then judged by the sign of one 2D cross product of its two
+// corners. Products of those float coordinates are exact in double, so two polygons sharing an
+// edge get exactly opposite values there, and a line through a closed mesh meets at least one.
+// The test with the line's main axis kz and the other two, in turn, kx and ky.
+template <int kx, int ky, int kz, int count> bool LineThroughPolygon(const Line& line, const Vector* c) {
+    const float dx = Axis<kx>(line.d), dy = Axis<ky>(line.d), dz = Axis<kz>(line.d);
+    double px[count], py[count];
+    for (int i = 0; i < count; ++i) {
+        const float x = Axis<kx>(c[i]) - Axis<kx>(line.o), y = Axis<ky>(c[i]) - Axis<ky>(line.o),
+                    z = Axis<kz>(c[i]) - Axis<kz>(line.o);
+        px[i] = x * dz - dx * z;
+        py[i] = y * dz - dy * z;
+    }
+    bool below = false, above = false, number = true;
+    for (int i = 0; i < count; ++i) {
+        const int j = i + 1 < count ? i + 1 : 0;
+        const double e = px[j] * py[i] - py[j] * px[i];
+        below |= e < 0;
+        above |= e > 0;
+        number &= e == e;
+    }
+    // All zero: the polygon has no area as the line sees it.
+    return number & (below != above);
+}
+
+template <int count> bool LineThroughPolygon(const Line& line, const Vector* c) {
+    const float ax = std::fabs(line.d.x), ay = std::fabs(line.d.y), az = std::fabs(line.d.z);
+    if (ax > ay && ax > az) return LineThroughPolygon<1, 2, 0, count>(line, c);
+    if (ay > az) return LineThroughPolygon<2, 0, 1, count>(line, c);
+    return LineThroughPolygon<0, 1, 2, count>(line, c);
+}
+
 // The face hit of the planar convex polygon c[0..count) whose plane is face, or else its edge
 // hits; edges[i] holds the edge from c[i] to c[i + 1] and frames, when given, that edge's
 // direction and length.
@@ -43,12 +84,23 @@ bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vect
     const float t = -shifted.Distance(sweep.o) / nm;
     if (!(t <= collision.time)) return false;
 
-    bool inside = true;
     const Vector x = sweep * t;
+    if (!(r > 0)) {
+        float inner = edges[0].Distance(x);
+        for (int i = 1; i < count; ++i) inner = std::min(inner, edges[i].Distance(x));
+        // The edge planes decide at once for a line that passes clearly outside: further than
+        // rounding of x and of the planes can reach, scaled with the coordinates and growing as
+        // the line grazes the face (t, and so x along the line, is then less sure). Nearer
+        // lines, and every hit, are decided by the watertight test.
+        const float a = std::fabs(nm), reach = L1(sweep.d);
+        if (inner * a < -1e-5f * (L1(sweep.o) + reach + L1(c[0])) * (a + reach)) return false;
+        const bool through = count == 3 ? LineThroughPolygon<3>(sweep, c) : LineThroughPolygon<4>(sweep, c);
+        return through && RecordHit(collision, sweep, t, n);
+    }
+    bool inside = true;
     for (int i = 0; i < count; ++i)
         if (!(edges[i].Distance(x) >= 0)) inside = false;
     if (inside) return RecordHit(collision, sweep, t, n);
-    if (!(r > 0)) return false;
 
     bool hit = false;
     for (int i = 0; i < count; ++i) {

@@ -143,7 +143,7 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     // Most trees are tested where they were built (a level at the origin): no transform to apply.
     const bool identity = IsIdentity(t);
     const Transform inverse = identity ? Transform() : t.Inverse();
-    const Box local = identity ? query : TransformedBox(inverse, query);
+    Box local = identity ? query : TransformedBox(inverse, query);
 
     // In local space the sphere may be stretched: the Frobenius norm of the inverse basis bounds
     // how far. The slack covers rounding between the two spaces and the small penetration a
@@ -159,6 +159,10 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
         std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
                   std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
     ls.grow = (std::fabs(radius) + segment_slack) * stretch * (1 + segment_slack) + extent * 1e-5f;
+    // A box brought into local space is rounded: a triangle whose bounds only touch the sweep's
+    // box in test space could fall just outside it here, so it gets the same allowance as the
+    // segment test.
+    if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
     if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
         shapes.resize(triangles.size());
