@@ -11,7 +11,9 @@
 #include "core/surface.h"
 #include "effects/fluid.h"
 #include "effects/particle_batch.h"
+#include "effects/program_object.h"
 #include "effects/shader.h"
+#include "effects/shader_object.h"
 #include "effects/shadow_object.h"
 #include "effects/stencil.h"
 #include "effects/terrain.h"
@@ -52,7 +54,15 @@ TEST_F(EffectsCommandTest, ShadeEntityShadesMeshSurfacesOrATerrainAndNothingElse
     EXPECT_EQ(Global::ambient_shader, shader);
     f::AmbientShader(nullptr);
     EXPECT_EQ(Global::ambient_shader, nullptr);
-    delete shader; // the engine keeps shaders for the whole run
+    // The engine keeps shaders and their programs for the whole run; the test lets go of its own.
+    delete shader;
+    while (!ShaderObject::shader_list.empty())
+        ShaderObject::DeleteVertShader(ShaderObject::shader_list.back());
+    for (ProgramObject* p : ProgramObject::program_list) {
+        glDeleteProgram(p->program_id);
+        delete p;
+    }
+    ProgramObject::program_list.clear();
 }
 
 TEST_F(EffectsCommandTest, ParticleSettingsGoToTheSpritesBatch) {
