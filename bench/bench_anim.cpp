@@ -116,5 +116,3 @@ BENCHMARK(BM_ClearWorldBoned)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

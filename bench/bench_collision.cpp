@@ -158,5 +158,3 @@ void BM_FloorMove(benchmark::State& state) {
 BENCHMARK(BM_FloorMove);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -111,5 +111,3 @@ BENCHMARK(CubeScene)
     ->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -67,5 +67,3 @@ BENCHMARK(PolygoniseFluid)
     ->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -45,5 +45,3 @@ void BM_QuaternionTurn(benchmark::State& state) {
 BENCHMARK(BM_QuaternionTurn);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -58,5 +58,3 @@ void BM_AddMesh100k(benchmark::State& state) {
 BENCHMARK(BM_AddMesh100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -134,5 +134,3 @@ BENCHMARK(ParticlesUpdateAndRender)->Apply(FrameBlocks);
 BENCHMARK(QuadSpritesRender)->Apply(FrameBlocks);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -74,5 +74,3 @@ void BM_CameraPick(benchmark::State& state) {
 BENCHMARK(BM_CameraPick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -97,5 +97,3 @@ void BM_ReadXMeshes(benchmark::State& state) {
 BENCHMARK(BM_ReadXMeshes)->RangeMultiplier(4)->Range(1 << 4, 1 << 10)->Complexity();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -160,5 +160,3 @@ BENCHMARK(BareDraws)->ArgNames({"cubes"})->Arg(1000)->Apply(FrameBlocks);
 BENCHMARK(TraverseCulled)->ArgNames({"cubes"})->Arg(10000)->Apply(FrameBlocks);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -81,5 +81,3 @@ void BM_UpdateCaster(benchmark::State& state) {
 BENCHMARK(BM_UpdateCaster)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

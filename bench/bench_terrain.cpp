@@ -160,5 +160,3 @@ void FrameBlocks(benchmark::internal::Benchmark* b) {
 BENCHMARK(TerrainFrames)->ArgNames({"orbit"})->Arg(0)->Arg(1)->Apply(FrameBlocks);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -127,5 +127,3 @@ BENCHMARK(BM_UpdateWorldPerSphere)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
