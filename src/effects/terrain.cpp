@@ -15,7 +15,6 @@
 #include "effects/lod_core.h"
 #include "effects/terrain.h"
 #include "physics/collision_info.h"
-#include "physics/collision_update.h"
 
 namespace lumo {
 
