@@ -4,6 +4,7 @@
 
 #include "core/camera.h"
 #include "core/global.h"
+#include "core/texture.h"
 #include "effects/terrain.h"
 #include "terrain_fixture.h"
 
@@ -111,6 +112,28 @@ TEST_F(TerrainRenderTest, PointsBetweenGridLinesTakeTheGridPointBelowThem) {
     }
     EXPECT_GT(between, 0);
     EXPECT_EQ(t->eyepoint, cam);
+}
+
+TEST_F(TerrainRenderTest, BrushTexturesRepeatOncePerGridCell) {
+    // A red and a green texel side by side: with u = grid x, a quarter of the way into each cell
+    // shows red and three quarters shows green (the texel centres, so linear filtering keeps them
+    // pure). Cells are 4 units wide, 8 pixels a unit at this height.
+    Scene s = LookDown();
+    s.terrain->EntityColor(255, 255, 255);
+    Texture* tex = Texture::CreateTexture(2, 1, 0);
+    const unsigned char texels[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    tex->BufferToTex(texels, 0);
+    s.terrain->EntityTexture(tex);
+    Global::RenderWorld();
+    const int row = Height() / 2 + 4;
+    const RGBA quarter = ReadPixel(Width() / 2 + 8, row);   // grid x 8.25
+    const RGBA three = ReadPixel(Width() / 2 + 24, row);    // grid x 8.75
+    const RGBA next = ReadPixel(Width() / 2 + 8 + 32, row); // grid x 9.25
+    EXPECT_TRUE(Near(quarter, kRed, 8) || Near(quarter, kGreen, 8)) << quarter;
+    EXPECT_TRUE(Near(three, kRed, 8) || Near(three, kGreen, 8)) << three;
+    EXPECT_FALSE(Near(quarter, three, 8));
+    EXPECT_TRUE(Near(next, quarter, 8));
+    tex->FreeTexture();
 }
 
 } // namespace
