@@ -66,6 +66,7 @@ void Bone::Unlisted(Mesh* mesh) {
 Mesh* Bone::LiveLister(const Entity* lister) const {
     for (Entity* e = parent; e; e = e->parent)
         if (e == lister) return dynamic_cast<Mesh*>(e);
+    if (FreedByFreeAll(lister)) return nullptr;
     const auto it = std::find(entity_list.begin(), entity_list.end(), lister);
     return it == entity_list.end() ? nullptr : dynamic_cast<Mesh*>(*it);
 }
@@ -79,7 +80,8 @@ void Bone::LeaveBoneLists() {
     }
     // Nobody said which meshes list this bone: every mesh may.
     for (Entity* e : entity_list)
-        if (Mesh* mesh = dynamic_cast<Mesh*>(e)) Unlist(mesh, this);
+        if (!FreedByFreeAll(e))
+            if (Mesh* mesh = dynamic_cast<Mesh*>(e)) Unlist(mesh, this);
 }
 
 void Bone::FreeEntity() {

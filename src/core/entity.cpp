@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/animation.h"
 #include "core/collision_pair.h"
@@ -17,10 +18,24 @@ namespace lumo {
 
 namespace {
 
-void ListRemove(std::vector<Entity*>& list, Entity* ent) {
-    auto it = std::find(list.begin(), list.end(), ent);
-    if (it != list.end()) list.erase(it);
+// Searched from both ends at once: an entity made or listed lately (near the back) and one of the
+// oldest (near the front) are both found in a few steps.
+void ListRemove(std::vector<Entity*>& list, const Entity* ent) {
+    for (std::size_t lo = 0, hi = list.size(); lo < hi; ++lo) {
+        if (list[--hi] == ent) {
+            list.erase(list.begin() + std::ptrdiff_t(hi));
+            return;
+        }
+        if (list[lo] == ent) {
+            list.erase(list.begin() + std::ptrdiff_t(lo));
+            return;
+        }
+    }
 }
+
+// While FreeAllEntities runs: every entity freed so far, so that one freed by another's free is not
+// freed again; the lists are emptied as a whole afterwards.
+std::unordered_set<const Entity*>* freeing_all = nullptr;
 
 // Top-level entities keep a null parent but sit in the root's child list.
 std::vector<Entity*>& ChildListOf(Entity* parent) {
@@ -85,8 +100,8 @@ void Entity::EntityParent(Entity* new_parent, int glob) {
     float w[3] = {0, 0, 0};
     Matrix world3;
     if (glob) {
-        TFormPoint(0, 0, 0, this, nullptr);
-        w[0] = tformed_x, w[1] = tformed_y, w[2] = tformed_z;
+        const Vector at = ConvertPoint(0, 0, 0, this, nullptr);
+        w[0] = at.x, w[1] = at.y, w[2] = at.z;
         MQ_GetMatrix(world3);
         ClearTranslation(world3);
     }
@@ -96,8 +111,8 @@ void Entity::EntityParent(Entity* new_parent, int glob) {
 
     if (glob) {
         if (new_parent) {
-            TFormPoint(w[0], w[1], w[2], nullptr, new_parent);
-            px = tformed_x, py = tformed_y, pz = tformed_z;
+            const Vector local = ConvertPoint(w[0], w[1], w[2], nullptr, new_parent);
+            px = local.x, py = local.y, pz = local.z;
             Matrix q;
             new_parent->MQ_GetInvMatrix(q);
             ClearTranslation(q);
@@ -165,8 +180,8 @@ void Entity::ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam
 
 void Entity::PositionEntity(float x, float y, float z, int glob) {
     if (glob && parent) {
-        TFormPoint(x, y, z, nullptr, parent);
-        x = tformed_x, y = tformed_y, z = tformed_z;
+        const Vector local = ConvertPoint(x, y, z, nullptr, parent);
+        x = local.x, y = local.y, z = local.z;
     }
     px = x, py = y, pz = z;
     MQ_Update();
@@ -232,9 +247,9 @@ void Entity::AlignToVector(float x, float y, float z, int axis, float rate) {
 
     float unit[3] = {0, 0, 0};
     unit[axis - 1] = 1;
-    TFormNormal(unit[0], unit[1], unit[2], this, nullptr);
+    const Vector axis_now = ConvertNormal(unit[0], unit[1], unit[2], this, nullptr);
     Matrix turn;
-    turn.FromToRotation(tformed_x, tformed_y, -tformed_z, x / len, y / len, -z / len);
+    turn.FromToRotation(axis_now.x, axis_now.y, -axis_now.z, x / len, y / len, -z / len);
     if (rate < 1) {
         Matrix part;
         InterpolateMatrix(part, turn, rate);
@@ -319,33 +334,43 @@ float Entity::DeltaPitch(const Entity* target) const {
 }
 
 namespace {
-void TForm(float x, float y, float z, const Entity* src, const Entity* dst, int translate) {
+Vector Convert(float x, float y, float z, const Entity* src, const Entity* dst, int translate) {
     if (src) src->mat.TransformVec(x, y, z, translate);
     if (dst) {
         Matrix inv;
         dst->MQ_GetInvMatrix(inv);
         inv.TransformVec(x, y, z, translate);
     }
-    Entity::tformed_x = x, Entity::tformed_y = y, Entity::tformed_z = z;
+    return Vector(x, y, z);
 }
+
+void Store(const Vector& v) { Entity::tformed_x = v.x, Entity::tformed_y = v.y, Entity::tformed_z = v.z; }
 } // namespace
 
+Vector Entity::ConvertPoint(float x, float y, float z, const Entity* src, const Entity* dst) {
+    return Convert(x, y, z, src, dst, 1);
+}
+
+Vector Entity::ConvertVector(float x, float y, float z, const Entity* src, const Entity* dst) {
+    return Convert(x, y, z, src, dst, 0);
+}
+
+Vector Entity::ConvertNormal(float x, float y, float z, const Entity* src, const Entity* dst) {
+    const Vector v = Convert(x, y, z, src, dst, 0);
+    const float len = Length3(v.x, v.y, v.z);
+    return len > 0 ? Vector(v.x / len, v.y / len, v.z / len) : Vector(0, 0, 0);
+}
+
 void Entity::TFormPoint(float x, float y, float z, const Entity* src, const Entity* dst) {
-    TForm(x, y, z, src, dst, 1);
+    Store(ConvertPoint(x, y, z, src, dst));
 }
 
 void Entity::TFormVector(float x, float y, float z, const Entity* src, const Entity* dst) {
-    TForm(x, y, z, src, dst, 0);
+    Store(ConvertVector(x, y, z, src, dst));
 }
 
 void Entity::TFormNormal(float x, float y, float z, const Entity* src, const Entity* dst) {
-    TForm(x, y, z, src, dst, 0);
-    const float len = Length3(tformed_x, tformed_y, tformed_z);
-    if (len > 0) {
-        tformed_x /= len, tformed_y /= len, tformed_z /= len;
-    } else {
-        tformed_x = tformed_y = tformed_z = 0;
-    }
+    Store(ConvertNormal(x, y, z, src, dst));
 }
 
 // ---- Matrix maintenance ----
@@ -424,6 +449,20 @@ void Entity::MQ_GetScaleXYZ(float& x, float& y, float& z) const {
 
 void Entity::FreeEntity() {
     Seam().entity_freed(this);
+    if (freeing_all) {
+        // Everything goes: the lists are emptied at the end, and no record outlives its entity.
+        freeing_all->insert(this);
+        ForgetOwnRecords();
+        named_by_.clear();
+        DetachFromParent();
+        parent = nullptr;
+        std::vector<Entity*> children = std::move(child_list);
+        child_list.clear();
+        for (Entity* child : children)
+            if (!freeing_all->count(child)) child->FreeEntity();
+        anim_list = 0;
+        return;
+    }
     CollisionEntityFreed(this);
     ListRemove(entity_list, this);
     if (anim_list) {
@@ -441,6 +480,25 @@ void Entity::FreeEntity() {
         // A kind that failed to unlink itself must not stall the loop.
         if (!child_list.empty() && child_list.front() == child) child_list.erase(child_list.begin());
     }
+}
+
+bool Entity::FreedByFreeAll(const Entity* ent) { return freeing_all && freeing_all->count(ent) > 0; }
+
+void Entity::FreeAllEntities() {
+    std::unordered_set<const Entity*> freed;
+    freed.reserve(entity_list.size() + 1);
+    freeing_all = &freed;
+    // First child first, as one FreeEntity after the other would; an entity freed by an earlier one's
+    // free (a particle by its emitter) is skipped.
+    std::vector<Entity*> top = std::move(Global::Root()->child_list);
+    Global::Root()->child_list.clear();
+    for (Entity* ent : top)
+        if (!freed.count(ent)) ent->FreeEntity();
+    freeing_all = nullptr;
+    entity_list.clear();
+    animate_list.clear();
+    for (std::vector<Entity*>& list : CollisionPair::ent_lists) list.clear();
+    Pick::ent_list.clear();
 }
 
 void Entity::CopyEntityBase(const Entity* src, Entity* parent_ent) {
@@ -581,8 +639,7 @@ void Entity::EntityBox(float x, float y, float z, float w, float h, float d) {
 }
 
 void Entity::ResetEntity() {
-    no_collisions = 0;
-    collision.clear();
+    ClearCollisionRecords();
     old_x = EntityX(1), old_y = EntityY(1), old_z = EntityZ(1);
 }
 
@@ -691,20 +748,42 @@ float Entity::AnimTime() const {
     return anim_time - static_cast<float>(anim_seqs_first[anim_seq]);
 }
 
+CollisionImpact& Entity::AddCollision(const CollisionImpact& rec) {
+    CollisionImpact& kept = collision.emplace_back(rec);
+    if (kept.ent) kept.ent->named_by_.push_back(this);
+    return kept;
+}
+
+void Entity::ClearCollisionRecords() {
+    ForgetOwnRecords();
+    collision.clear();
+    no_collisions = 0;
+}
+
+void Entity::ForgetOwnRecords() {
+    for (const CollisionImpact& rec : collision) {
+        if (!rec.ent) continue;
+        std::vector<Entity*>& names = rec.ent->named_by_;
+        const auto it = std::find(names.rbegin(), names.rend(), this);
+        if (it != names.rend()) {
+            *it = names.back();
+            names.pop_back();
+        }
+    }
+}
+
 void CollisionEntityFreed(Entity* ent) {
     if (!ent) return;
-    const auto forget = [ent](Entity* holder) {
+    // Only the entities whose records name ent are looked at, each once per such record.
+    for (Entity* holder : ent->named_by_) {
         for (CollisionImpact& rec : holder->collision) {
             if (rec.ent != ent) continue;
             rec.ent = nullptr;
             rec.surf = nullptr;
         }
-    };
-    // Records stay on an entity that left its type list, so every live entity is looked at; the
-    // type lists add the kinds kept outside the entity list.
-    for (Entity* e : Entity::entity_list) forget(e);
-    for (std::vector<Entity*>& list : CollisionPair::ent_lists)
-        for (Entity* e : list) forget(e);
+    }
+    ent->named_by_.clear();
+    ent->ForgetOwnRecords();
 }
 
 } // namespace lumo

@@ -8,6 +8,7 @@
 #include "core/brush.h"
 #include "core/collision_impact.h"
 #include "math/matrix.h"
+#include "math/vector.h"
 
 namespace lumo {
 
@@ -68,7 +69,9 @@ class Entity {
     float box_x = -1, box_y = -1, box_z = -1;
     float box_w = 2, box_h = 2, box_d = 2;
     int no_collisions = 0;
-    std::vector<CollisionImpact> collision; // the last world update's collisions
+    // The last world update's collisions; written through AddCollision and ClearCollisionRecords, so
+    // that freeing an entity finds the records that name it without looking at every entity.
+    std::vector<CollisionImpact> collision;
 
     float old_x = 0, old_y = 0, old_z = 0; // world position where the next sweep starts
     float old_pitch = 0, old_yaw = 0, old_roll = 0;
@@ -143,6 +146,11 @@ class Entity {
     static void TFormVector(float x, float y, float z, const Entity* src, const Entity* dst);
     // A vector that transforms to length 0 gives (0, 0, 0).
     static void TFormNormal(float x, float y, float z, const Entity* src, const Entity* dst);
+    // The same conversions for the engine's own use: they leave tformed_x, _y, _z alone, which only
+    // the three commands above set.
+    static Vector ConvertPoint(float x, float y, float z, const Entity* src, const Entity* dst);
+    static Vector ConvertVector(float x, float y, float z, const Entity* src, const Entity* dst);
+    static Vector ConvertNormal(float x, float y, float z, const Entity* src, const Entity* dst);
     static float TFormedX() { return tformed_x; }
     static float TFormedY() { return tformed_y; }
     static float TFormedZ() { return tformed_z; }
@@ -187,6 +195,10 @@ class Entity {
     void EntityRadius(float rx_, float ry_ = 0);
     void EntityBox(float x, float y, float z, float w, float h, float d);
     void ResetEntity();
+    // Appends a record (no_collisions is the caller's); the entity it names will know of it.
+    CollisionImpact& AddCollision(const CollisionImpact& rec);
+    // No records, count 0.
+    void ClearCollisionRecords();
     int CountCollisions() const { return no_collisions; }
     // n counts from 1; out of range gives 0 or null.
     float CollisionX(int n) const;
@@ -219,7 +231,18 @@ class Entity {
 
     bool ValidSeq(int seq) const;
 
+    // Frees every entity under the root, first child first, in time linear in their number; the
+    // entity, animation, collision-type and pick lists end up empty. ClearWorld's entity part.
+    static void FreeAllEntities();
+    // True for an entity FreeAllEntities has freed while it is still running (the lists still name it).
+    static bool FreedByFreeAll(const Entity* ent);
+
   private:
+    friend void CollisionEntityFreed(Entity* ent);
+    std::vector<Entity*> named_by_; // one entry per record of another entity that names this one
+    // This entity's records stop counting towards the entities they name.
+    void ForgetOwnRecords();
+
     const CollisionImpact* Impact(int n) const;
     void DetachFromParent();
     // Parent's world rotation (the product of the rotmats up the chain); identity at the top.

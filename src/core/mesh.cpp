@@ -913,10 +913,11 @@ std::vector<WorldTri> WorldTriangles(const Mesh& mesh) {
             WorldTri w;
             for (int c = 0; c < 3; ++c) {
                 const int v = s->TriangleVertex(t, c);
-                Entity::TFormPoint(s->VertexX(v), s->VertexY(v), s->VertexZ(v), &mesh, nullptr);
-                w.p[c][0] = Entity::tformed_x;
-                w.p[c][1] = Entity::tformed_y;
-                w.p[c][2] = Entity::tformed_z;
+                const Vector p =
+                    Entity::ConvertPoint(s->VertexX(v), s->VertexY(v), s->VertexZ(v), &mesh, nullptr);
+                w.p[c][0] = p.x;
+                w.p[c][1] = p.y;
+                w.p[c][2] = p.z;
             }
             out.push_back(w);
         }

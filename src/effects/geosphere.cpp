@@ -241,10 +241,10 @@ void Geosphere::ModifyGeosphere(int x, int z, float new_height) {
 }
 
 void Geosphere::SetGeoEye(float wx, float wy, float wz) {
-    TFormPoint(wx, wy, wz, nullptr, this);
-    geo_eye_x = tformed_x;
-    geo_eye_y = tformed_y;
-    geo_eye_z = -tformed_z;
+    const Vector eye = ConvertPoint(wx, wy, wz, nullptr, this);
+    geo_eye_x = eye.x;
+    geo_eye_y = eye.y;
+    geo_eye_z = -eye.z;
     geo_scale = LargestWorldScale(*this);
 }
 

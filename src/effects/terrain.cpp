@@ -143,10 +143,10 @@ void Terrain::Corners(float (&q)[4][3]) const {
 }
 
 void Terrain::SetEye(float wx, float wy, float wz) {
-    TFormPoint(wx, wy, wz, nullptr, this);
-    eye_x = tformed_x;
-    eye_y = tformed_y;
-    eye_z = -tformed_z;
+    const Vector eye = ConvertPoint(wx, wy, wz, nullptr, this);
+    eye_x = eye.x;
+    eye_y = eye.y;
+    eye_z = -eye.z;
     max_scale = LargestWorldScale(*this);
 }
 
@@ -234,20 +234,14 @@ float Terrain::TerrainHeight(int x, int z) const {
     return height[size_t(x) * s + z];
 }
 
-float Terrain::TerrainX(float x, float y, float z) const {
-    TFormPoint(x, y, z, nullptr, this);
-    return tformed_x;
-}
+float Terrain::TerrainX(float x, float y, float z) const { return ConvertPoint(x, y, z, nullptr, this).x; }
 
-float Terrain::TerrainZ(float x, float y, float z) const {
-    TFormPoint(x, y, z, nullptr, this);
-    return tformed_z;
-}
+float Terrain::TerrainZ(float x, float y, float z) const { return ConvertPoint(x, y, z, nullptr, this).z; }
 
 float Terrain::TerrainY(float x, float y, float z) const {
-    TFormPoint(x, y, z, nullptr, this);
-    const float tx = tformed_x;
-    const float g = -tformed_z; // grid z
+    const Vector local = ConvertPoint(x, y, z, nullptr, this);
+    const float tx = local.x;
+    const float g = -local.z; // grid z
     if (height.empty() || tx < 0.0f || g < 0.0f || tx > size || g > size) return 0.0f;
     const int ix = int(std::floor(tx)), iz = int(std::floor(g));
     auto corner = [&](int cx, int cz, float* p) {

@@ -134,14 +134,14 @@ const std::vector<int>& Window(const RuleDestinations& rule, const Box& reach) {
 // Appends a record of the hit the statics describe (in the sweep's space) against hit.
 CollisionImpact& AddImpact(Entity& s, Entity* hit, const Mesh* mesh) {
     ++s.no_collisions;
-    CollisionImpact& rec = s.collision.emplace_back();
+    CollisionImpact rec;
     rec.x = hit_x, rec.y = hit_y, rec.z = hit_z;
     rec.nx = hit_nx, rec.ny = hit_ny, rec.nz = hit_nz;
     rec.time = hit_time;
     rec.ent = hit;
     rec.surf = mesh ? mesh->GetSurface(hit_surface) : nullptr;
     rec.tri = hit_triangle;
-    return rec;
+    return s.AddCollision(rec);
 }
 
 // One move's record at a time, made afresh in place for each: no allocation per entity.
@@ -169,8 +169,7 @@ const MeshCollider* TreeOf(Entity* ent, Mesh* mesh, CollisionInfo& info) {
 
 // Returns whether s was moved.
 bool CollideSource(Entity& s, const CollisionPair& pair, const RuleDestinations& rule) {
-    s.no_collisions = 0;
-    s.collision.clear();
+    s.ClearCollisionRecords();
     if (s.Hidden()) return false;
 
     CollisionInfo* const info = &KeptInfo();

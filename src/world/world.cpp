@@ -105,17 +105,9 @@ bool Global::Graphics3D() {
 void Global::ClearWorld(int entities, int /*brushes*/, int textures) {
     StartEngine();
     if (entities) {
-        std::vector<Entity*>& top = Root()->child_list;
-        while (!top.empty()) {
-            Entity* ent = top.front();
-            ent->FreeEntity();
-            if (!top.empty() && top.front() == ent) top.erase(top.begin());
-        }
-        Entity::entity_list.clear();
-        Entity::animate_list.clear();
+        Entity::FreeAllEntities();
         Camera::cam_list.clear();
         ClearCollisions();
-        Pick::ent_list.clear();
     }
     if (textures) {
         std::vector<Texture*>& list = Texture::tex_list;

@@ -16,7 +16,8 @@ class SurfaceVBO : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static const bool entry_points = EngineGLReady() && glGenBuffers;
+        EngineGLReady();
+        static const bool entry_points = glGenBuffers != nullptr;
         ASSERT_TRUE(entry_points);
     }
     void TearDown() override {

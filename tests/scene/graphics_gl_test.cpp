@@ -61,7 +61,7 @@ TEST_F(Graphics3D, SetsTheFixedState) {
 }
 
 TEST_F(Graphics3D, LoadBrushPutsTheTextureInSlotZeroWithItsScaleAsGiven) {
-    ASSERT_TRUE(EngineGLReady());
+    EngineGLReady();
     const char* path = "load_brush_fixture.ppm";
     {
         std::ofstream out(path, std::ios::binary);

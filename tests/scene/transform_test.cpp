@@ -1,7 +1,9 @@
 // Entity hierarchy and transforms: parents and children, transform commands and queries, space
 // conversions, free and copy, and the re-parenting and alignment faults that used to mirror scenes.
 #include <cmath>
+#include <functional>
 
+#include "core/mesh.h"
 #include "core/pick_list.h"
 #include "scene_fixture.h"
 
@@ -142,6 +144,38 @@ TEST_F(Hierarchy, CopyOfRotatedEntityStandsWhereItsSourceStands) {
     copy->PositionEntity(-4, 0, 0);
     EXPECT_NEAR(copy->EntityYaw(), 20, 1e-3);
     EXPECT_NEAR(copy->EntityX(1), -4, kTol);
+}
+
+// Only TFormPoint, TFormVector and TFormNormal set what TFormedX/Y/Z read back: the engine's own
+// conversions in other commands leave the last result as it was.
+TEST_F(Transforms, CommandsThatConvertInternallyKeepTheLastTFormResult) {
+    Pivot* parent = Pivot::CreatePivot();
+    parent->PositionEntity(5, 6, 7);
+    parent->RotateEntity(10, 20, 30);
+    parent->ScaleEntity(2, 3, 4);
+    Pivot* other = Pivot::CreatePivot();
+    other->PositionEntity(-3, 2, 9);
+    Mesh* a = Mesh::CreateCube();
+    Mesh* b = Mesh::CreateCube(parent);
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"PositionEntity global", [&] { b->PositionEntity(1, 2, 3, 1); }},
+        {"EntityParent global", [&] { b->EntityParent(other, 1); }},
+        {"EntityParent global to the top", [&] { b->EntityParent(nullptr, 1); }},
+        {"AlignToVector", [&] { b->AlignToVector(1, 1, 0, 2); }},
+        {"MeshesIntersect", [&] { a->MeshesIntersect(b); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b->EntityParent(parent, 0);
+        Entity::TFormPoint(0.25f, 0.5f, 0.75f, nullptr, nullptr);
+        c.command();
+        EXPECT_FLOAT_EQ(Entity::TFormedX(), 0.25f);
+        EXPECT_FLOAT_EQ(Entity::TFormedY(), 0.5f);
+        EXPECT_FLOAT_EQ(Entity::TFormedZ(), 0.75f);
+    }
 }
 
 TEST_F(Transforms, PositionStoresZNegatedInTheMatrix) {

@@ -5,12 +5,11 @@
 
 namespace lumo::test {
 
-bool EngineGLReady() {
-    static const bool ready = [] {
-        Global::Graphics3D();
-        return true;
-    }();
-    return ready;
+void EngineGLReady() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    Global::Graphics3D();
 }
 
 } // namespace lumo::test

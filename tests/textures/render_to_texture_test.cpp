@@ -25,7 +25,8 @@ class RenderToTexture : public lumo::test::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static bool entry_points = lumo::test::EngineGLReady() && glGenFramebuffers;
+        lumo::test::EngineGLReady();
+        static bool entry_points = glGenFramebuffers != nullptr;
         ASSERT_TRUE(entry_points);
         Global::ClearWorld(1, 1, 1);
         cam = Camera::CreateCamera(nullptr);

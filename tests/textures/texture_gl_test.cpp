@@ -54,7 +54,8 @@ class TextureGL : public lumo::test::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        static bool entry_points = lumo::test::EngineGLReady() && glGenFramebuffers;
+        lumo::test::EngineGLReady();
+        static bool entry_points = glGenFramebuffers != nullptr;
         ASSERT_TRUE(entry_points);
         Texture::tex_list.clear();
         Texture::ClearTextureFilters();
