@@ -6,7 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-release}"; shift || true
 cd "$root"
-cmake --preset "$preset" >&2
+# LUMO_WERROR=ON (as CI sets it) turns warnings into errors.
+cmake --preset "$preset" -DLUMO_WERROR="${LUMO_WERROR:-OFF}" >&2
 if [ $# -gt 0 ]; then
   cmake --build --preset "$preset" --target "$@" >&2
 else

@@ -17,8 +17,8 @@ class Light : public Entity {
     inline static std::vector<Light*> light_list; // created and copied lights, in creation order
 
     unsigned char cast_shadow = 1; // a one-byte flag the handle layer writes in place
-    unsigned char light_type = 0; // 1 directional, 2 point, 3 spot (0 acts as directional)
-    float range = 0.001f;         // 1 / the range given: the linear attenuation
+    unsigned char light_type = 0;  // 1 directional, 2 point, 3 spot (0 acts as directional)
+    float range = 0.001f;          // 1 / the range given: the linear attenuation
     float red = 1.0f, green = 1.0f, blue = 1.0f;
     float inner_ang = 0.0f;  // half the inner cone angle, degrees (kept, not used by GL)
     float outer_ang = 45.0f; // half the outer cone angle: the spot cut-off

@@ -1,0 +1,58 @@
+# The consumer test: installs this build to a fresh prefix, builds a small application against it
+# with CMake (find_package) and again with pkg-config, runs both, and checks that the installed
+# package names no test library. Then configures the application with Lumo's source as a
+# subdirectory while GoogleTest and Google Benchmark cannot be found.
+#   cmake -DLUMO_BUILD=<build dir> -DLUMO_SOURCE=<source dir> -DWORK=<scratch dir> -P run_consumer.cmake
+cmake_minimum_required(VERSION 3.25)
+set(app ${LUMO_SOURCE}/tests/consumer/app)
+# A sanitizer build's libraries need the same runtime in the application.
+set(extra_flags)
+if(SANITIZE)
+  set(extra_flags -fsanitize=address,undefined,float-cast-overflow)
+endif()
+string(JOIN " " extra_flags_text ${extra_flags})
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    string(JOIN " " cmd ${ARGN})
+    message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${LUMO_BUILD} --prefix ${prefix})
+
+file(GLOB_RECURSE exported ${prefix}/*.cmake ${prefix}/*.pc)
+foreach(f IN LISTS exported)
+  file(READ ${f} text)
+  if(text MATCHES "GTest|gtest|benchmark")
+    message(FATAL_ERROR "${f} names a test library")
+  endif()
+endforeach()
+
+# CMake, against the installed package only.
+run(${CMAKE_COMMAND} -S ${app} -B ${WORK}/cmake -G Ninja -DCMAKE_PREFIX_PATH=${prefix}
+    "-DCMAKE_CXX_FLAGS=${extra_flags_text}" "-DCMAKE_EXE_LINKER_FLAGS=${extra_flags_text}"
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+run(${CMAKE_COMMAND} --build ${WORK}/cmake)
+run(${WORK}/cmake/consumer)
+message(STATUS "find_package consumer: ${last_output}")
+
+# pkg-config, without CMake.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+find_program(CXX NAMES c++ g++ clang++ REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run(${PKG_CONFIG} --cflags --libs lumo lumo-platform)
+string(STRIP "${last_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX} -std=c++20 ${extra_flags} ${app}/main.cpp -o ${WORK}/pc_consumer ${flags})
+run(${WORK}/pc_consumer)
+message(STATUS "pkg-config consumer: ${last_output}")
+
+# add_subdirectory: Lumo as a subproject builds no tests or benchmarks and looks for neither library.
+run(${CMAKE_COMMAND} -S ${app} -B ${WORK}/subdir -G Ninja -DLUMO_SOURCE=${LUMO_SOURCE}
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+message(STATUS "add_subdirectory consumer configured")
