@@ -8,7 +8,6 @@
 
 #include "core/global.h"
 #include "core/pivot.h"
-#include "world/world.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ std::vector<Entity*> MakeEntities(int n) {
 }
 
 template <class Free> void RunFree(benchmark::State& state, Free free) {
-    lumo::StartEngine();
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -45,7 +43,6 @@ template <class Free> void RunFree(benchmark::State& state, Free free) {
 // For reference: making the same entities, whose cost per entity grows with n from memory traffic
 // alone (a 64k scene no longer fits the caches).
 void BM_Make(benchmark::State& state) {
-    lumo::StartEngine();
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::vector<Entity*> made = MakeEntities(n);
@@ -81,4 +78,3 @@ BENCHMARK(BM_ClearWorld)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benc
 BENCHMARK(BM_FreeNewestFirst)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeOldestFirst)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
