@@ -6,7 +6,7 @@
 #   TOOL=callgrind N=1000 scripts/engine_cost.sh   # instructions per cube (stable on a busy machine)
 # perf counts every sample whose function is in namespace lumo (platform excluded) over the whole
 # run: 50 warm-up and 500 timed frames; the scene set-up is well under 1% of it. callgrind counts
-# only inside RenderWorld, over one block (50 + 100 frames), per function.
+# only inside RenderWorld, per function.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 N=${N:-10000}
@@ -43,10 +43,10 @@ else
     out=$WORK/callgrind.out
     LP_NUM_THREADS=0 "${X[@]}" valgrind --tool=callgrind --callgrind-out-file="$out" \
         --toggle-collect='lumo::Global::RenderWorld()' "$bin" --benchmark_filter="$filter" \
-        --benchmark_repetitions=1 >"$WORK/bench.txt" 2>&1
+        >"$WORK/bench.txt" 2>&1
     callgrind_annotate --threshold=100 "$out" 2>/dev/null | python3 -c '
 import re, sys
-frames, n = 150.0, float(sys.argv[1])
+frames, n = 550.0, float(sys.argv[1])
 rows, total = [], 0
 for line in sys.stdin:
     m = re.match(r"\s*([\d,]+)\s+\([^)]*\)\s+(\S+?):(.*\S)", line)

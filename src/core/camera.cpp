@@ -265,10 +265,15 @@ float Camera::SphereInFrustum(const Entity* ent, const Mesh* mesh) const {
         z = mesh->min_z + (mesh->max_z - mesh->min_z) / 2.0f;
         // Straight through the world matrix: the last-transform statics belong to the application.
         mesh->mat.TransformVec(x, y, z, 1);
+        // The accumulated world scale (EntityScaleX(1) and so on), all three in one walk up.
+        float sx = mesh->sx, sy = mesh->sy, sz = mesh->sz;
+        for (const Entity* p = mesh->parent; p; p = p->parent) {
+            sx *= p->sx;
+            sy *= p->sy;
+            sz *= p->sz;
+        }
         // The largest magnitude, so that a mirrored (negative) scale is not culled early.
-        const float scale = std::max({std::fabs(mesh->EntityScaleX(1)), std::fabs(mesh->EntityScaleY(1)),
-                                      std::fabs(mesh->EntityScaleZ(1))});
-        r *= scale;
+        r *= std::max({std::fabs(sx), std::fabs(sy), std::fabs(sz)});
     }
 
     float d = 0.0f;
@@ -303,8 +308,15 @@ void Camera::Render() {
     SpriteBatch::ListBatches(this);
     BeginMeshPass(mod_mat);
     for (Mesh* mesh : render_list) {
+        if (DrawsThroughMeshDrawing(*mesh)) {
+            mesh->Render();
+            continue;
+        }
+        // Another kind may set any state and may draw meshes of its own, which then set all of
+        // theirs; the modelview it leaves is the one later draws build on.
+        EndMeshPass();
         mesh->Render();
-        if (!DrawsThroughMeshDrawing(*mesh)) ForgetMeshState();
+        BeginMeshPass(nullptr);
     }
     EndMeshPass();
     SpriteBatch::ClearBatches();
@@ -316,7 +328,8 @@ void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
     ent->old_z = -ent->mat.grid[3][2];
     ent->old_mat = ent->mat;
 
-    Mesh* mesh = dynamic_cast<Mesh*>(ent);
+    // Most entities drawn are plain meshes: the exact type answers without a cast.
+    Mesh* mesh = typeid(*ent) == typeid(Mesh) ? static_cast<Mesh*>(ent) : dynamic_cast<Mesh*>(ent);
     if (!mesh) {
         TerrainKind* terrain = dynamic_cast<TerrainKind*>(ent);
         if (terrain && !terrain->Hidden() && terrain->brush.alpha != 0.0f) {
@@ -328,7 +341,10 @@ void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
     if (mesh->brush.alpha == 0.0f || mesh->surf_list.empty() || mesh->Hidden()) return;
     mesh->GetBounds();
     if (cam->SphereInFrustum(mesh, mesh) == 0.0f) return;
-    if (Sprite* sprite = dynamic_cast<Sprite*>(mesh); sprite && !PlaceSprite(*sprite, *cam)) return;
+    // A plain mesh is never a sprite: only other kinds pay for the cast.
+    if (typeid(*mesh) != typeid(Mesh)) {
+        if (Sprite* sprite = dynamic_cast<Sprite*>(mesh); sprite && !PlaceSprite(*sprite, *cam)) return;
+    }
     // Alpha() also decides which surfaces draw blended, so it runs for every listed mesh.
     mesh->alpha_order = mesh->Alpha() ? mesh->EntityDistanceSquared(cam) : 0.0f;
     RenderListAdd(mesh);

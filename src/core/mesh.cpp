@@ -864,8 +864,10 @@ int Mesh::Alpha() {
     const bool entity_blended = BrushIsBlended(brush);
     bool any = entity_blended;
     for (Surface* s : surf_list) {
-        s->alpha_enable = entity_blended || BrushIsBlended(*s->brush) ? 1 : 0;
-        any = any || s->alpha_enable == 1;
+        const int blended = entity_blended || BrushIsBlended(*s->brush) ? 1 : 0;
+        // Written only when it changes: the render walk asks every frame.
+        if (s->alpha_enable != blended) s->alpha_enable = blended;
+        any = any || blended == 1;
     }
     return any ? 1 : 0;
 }

@@ -25,22 +25,22 @@ namespace {
 int custom_src = -1;
 int custom_dst = -1;
 
-// What the mesh drawing last gave GL inside the current pass. Mesa pays for every glMaterialfv
-// even when the value is unchanged, and a list of meshes of one material is the common case.
+// What the mesh drawing last gave GL inside the current pass, so that it makes no call for a
+// state GL already has. Mesa pays for every redundant call (a material, a pointer that makes it
+// check the vertex arrays again), and a list of meshes of one material is the common case.
+// Outside a pass nothing is believed and every draw sets all of its state.
 struct PassState {
     bool active = false;
-    const float* view = nullptr; // the modelview while no mesh is being drawn; null: ask GL
-    bool colour_known = false;
-    float colour[4] = {};
-    bool specular_known = false;
-    float specular = 0.0f;
-    bool shininess_known = false;
+    float view[16] = {};     // the modelview between draws: what a pushed draw matrix pops back to
+    bool view_loaded = true; // false while the last draw's matrix is still loaded
+    MeshPassBelief known;
 };
 PassState pass;
+MeshPassBelief last_pass; // what the last pass ended believing
 
 struct Layer {
-    const Texture* tex = nullptr;
-    unsigned int name = 0; // GL name to bind: the texture or one of its frames
+    const Texture* tex;
+    unsigned int name; // GL name to bind: the texture or one of its frames
 };
 
 // What one surface is drawn with: the entity brush E combined with the surface brush S.
@@ -73,13 +73,105 @@ Material Combine(const Brush& e, const Brush& s) {
         } else if (s.tex[i]) {
             m.layers[i] = {s.tex[i], s.cache_frame[i]};
         } else {
-            m.layers[i] = {};
+            m.layers[i] = {nullptr, 0};
         }
     }
     return m;
 }
 
+// A capability set through the pass's belief: no call when GL already has it.
+void SetCapability(GLenum cap, bool on, int& known) {
+    const int want = on ? 1 : 0;
+    if (pass.active && known == want) return;
+    if (on) {
+        glEnable(cap);
+    } else {
+        glDisable(cap);
+    }
+    if (pass.active) known = want;
+}
+
+void DepthMask(bool on) {
+    const int want = on ? 1 : 0;
+    if (pass.active && pass.known.depth_mask == want) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    if (pass.active) pass.known.depth_mask = want;
+}
+
+void ShadeModel(bool flat) {
+    const int want = flat ? 1 : 0;
+    if (pass.active && pass.known.flat_shading == want) return;
+    glShadeModel(flat ? GL_FLAT : GL_SMOOTH);
+    if (pass.active) pass.known.flat_shading = want;
+}
+
+void MatrixMode(GLenum mode) {
+    if (pass.active && pass.known.matrix_mode == static_cast<int>(mode)) return;
+    glMatrixMode(mode);
+    if (pass.active) pass.known.matrix_mode = static_cast<int>(mode);
+}
+
+void LightModelAmbient(const float ambient[4]) {
+    MeshPassBelief& k = pass.known;
+    if (pass.active && k.ambient_known && std::memcmp(ambient, k.ambient, sizeof(k.ambient)) == 0) return;
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    if (pass.active) {
+        std::memcpy(k.ambient, ambient, sizeof(k.ambient));
+        k.ambient_known = true;
+    }
+}
+
+void BindBuffer(GLenum target, unsigned int name, MeshPassBelief::Binding& known) {
+    if (pass.active && known.known && known.name == name) return;
+    glBindBuffer(target, name);
+    if (pass.active) known = {name, true};
+}
+
+void BindArrayBuffer(unsigned int name) { BindBuffer(GL_ARRAY_BUFFER, name, pass.known.array_buffer); }
+void BindElementBuffer(unsigned int name) {
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, name, pass.known.element_buffer);
+}
+
+// Points one vertex array at (buffer, pointer) unless it reads from there already; with bind, the
+// buffer is bound first (client arrays have had buffer 0 bound for them).
+template <class Point>
+void PointArray(MeshPassBelief::Source& known, unsigned int buffer, const void* pointer, bool bind,
+                Point point) {
+    if (pass.active && known.known && known.buffer == buffer && known.pointer == pointer) return;
+    if (bind) BindArrayBuffer(buffer);
+    point(pointer);
+    if (pass.active) known = {buffer, pointer, true};
+}
+
+// Buffers were made, filled or deleted: bindings and pointers may no longer be what they were.
+void ForgetArrays() {
+    MeshPassBelief& k = pass.known;
+    k.array_buffer = k.element_buffer = {};
+    k.vertex = k.normal = k.colour_array = {};
+}
+
+// The modelview between draws again, if a draw's matrix is still loaded.
+void RestoreView() {
+    if (pass.view_loaded) return;
+    MatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(pass.view);
+    pass.view_loaded = true;
+}
+
 } // namespace
+
+void MultiplyLikeGL(const float* a, const float* b, float* out) {
+    // Column c of out: the columns of a weighted by the elements of column c of b, added in
+    // order, four rows at once.
+    using Column = float __attribute__((vector_size(16)));
+    Column columns[4];
+    std::memcpy(columns, a, sizeof(columns));
+    for (int c = 0; c < 4; ++c) {
+        const float* w = b + c * 4;
+        const Column column = columns[0] * w[0] + columns[1] * w[1] + columns[2] * w[2] + columns[3] * w[3];
+        std::memcpy(out + c * 4, &column, sizeof(column));
+    }
+}
 
 void CacheBlend(bool on) {
     const int want = on ? 1 : 0;
@@ -146,26 +238,26 @@ void CacheVertexColours(bool on) {
 namespace {
 
 // Buffers when the surface asks for them and is large enough; otherwise any buffers it has go.
-void PrepareBuffers(Surface* surf, bool use_buffers) {
-    if (!surf) return;
+// True when it made a GL call (buffer bindings changed).
+bool PrepareBuffers(Surface* surf, bool use_buffers) {
+    if (!surf) return false;
     if (!use_buffers) {
-        if (surf->vbo_id[0] != 0) surf->FreeVBO();
-        return;
+        if (surf->vbo_id[0] == 0) return false;
+        surf->FreeVBO();
+        return true;
     }
     // New buffers are filled whole, whatever changed while the surface had none.
     if (surf->vbo_id[0] == 0) surf->reset_vbo = -1;
-    if (surf->reset_vbo != 0) surf->UpdateVBO();
+    if (surf->reset_vbo == 0) return false;
+    surf->UpdateVBO();
+    return true;
 }
 
 bool Covers(const std::vector<float>& arr, size_t width, size_t verts) { return arr.size() >= width * verts; }
 
 // Highest vertex index the surface's triangles name.
 unsigned MaxIndex(const Surface* surf) {
-    unsigned top = 0;
-    const uint16_t* t = surf->tris.data();
-    for (size_t i = 0, n = static_cast<size_t>(surf->no_tris) * 3; i < n; ++i)
-        top = std::max<unsigned>(top, t[i]);
-    return top;
+    return HighestIndex(surf->tris.data(), static_cast<size_t>(surf->no_tris) * 3);
 }
 
 // The arrays this draw reads must hold every vertex the triangles name: a surface whose vertices
@@ -182,6 +274,25 @@ bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m
         if (!m.layers[i].tex) continue;
         const auto& uv = m.layers[i].tex->coords == 0 ? surf->vert_tex_coords0 : surf->vert_tex_coords1;
         if (!Covers(uv, 2, verts)) return false;
+    }
+    return true;
+}
+
+// A draw from buffers reads what UpdateVBO last gave them, which the counts it kept describe; the
+// arrays may have changed since. Without the scan of the triangles, a steady scene of buffered
+// surfaces never reads its arrays. Counts that no longer match the triangle count fall back to
+// the arrays.
+bool BuffersCover(const Surface* surf, const Surface* pos_surf, const Material& m, unsigned& last) {
+    if (surf->no_tris <= 0) return false;
+    if (surf->vbo_indices != static_cast<unsigned>(surf->no_tris) * 3)
+        return ArraysCover(surf, pos_surf, m, last);
+    last = surf->vbo_top_index;
+    const unsigned verts = last + 1;
+    if (pos_surf->vbo_verts[0] < verts) return false;
+    if (!(m.fx & 1) && surf->vbo_verts[3] < verts) return false;
+    if ((m.fx & 2) && surf->vbo_verts[4] < verts) return false;
+    for (int i = 0; i < m.no_layers; ++i) {
+        if (m.layers[i].tex && surf->vbo_verts[m.layers[i].tex->coords == 0 ? 1 : 2] < verts) return false;
     }
     return true;
 }
@@ -226,7 +337,7 @@ void TextureEnvironment(const Texture& t) {
 }
 
 void TextureMatrix(const Texture& t) {
-    glMatrixMode(GL_TEXTURE);
+    MatrixMode(GL_TEXTURE);
     glLoadIdentity();
     if (t.u_pos != 0.0f || t.v_pos != 0.0f) glTranslatef(t.u_pos, t.v_pos, 0.0f);
     if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
@@ -236,7 +347,7 @@ void TextureMatrix(const Texture& t) {
         glScalef(1.0f, -1.0f, -1.0f);
         // The inverse camera rotation keeps reflections fixed in the world.
         float mv[16];
-        if (pass.view) {
+        if (pass.active) {
             std::memcpy(mv, pass.view, sizeof(mv));
         } else {
             glGetFloatv(GL_MODELVIEW_MATRIX, mv);
@@ -259,11 +370,7 @@ bool SetUpLayer(int i, const Layer& layer, const Surface* surf, bool use_buffers
     // texture rather than to whatever another layer left bound.
     glBindTexture(GL_TEXTURE_2D, (t.flags & 128) ? 0 : layer.name);
 
-    if (t.flags & 4) {
-        glEnable(GL_ALPHA_TEST);
-    } else {
-        glDisable(GL_ALPHA_TEST);
-    }
+    SetCapability(GL_ALPHA_TEST, t.flags & 4, pass.known.alpha_test);
     const bool mip = t.flags & 8;
     TexParameters(GL_TEXTURE_2D, mip ? GL_LINEAR : GL_NEAREST, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST,
                   (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT,
@@ -304,7 +411,7 @@ bool SetUpLayer(int i, const Layer& layer, const Surface* surf, bool use_buffers
 
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     if (use_buffers) {
-        glBindBuffer(GL_ARRAY_BUFFER, surf->vbo_id[t.coords == 0 ? 1 : 2]);
+        BindArrayBuffer(surf->vbo_id[t.coords == 0 ? 1 : 2]);
         glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
     } else {
         const auto& uv = t.coords == 0 ? surf->vert_tex_coords0 : surf->vert_tex_coords1;
@@ -321,7 +428,7 @@ void UndoLayers(int count, bool tex_gen) {
     for (int i = 0; i < count; ++i) {
         glActiveTexture(GL_TEXTURE0 + i);
         glClientActiveTexture(GL_TEXTURE0 + i);
-        glMatrixMode(GL_TEXTURE);
+        MatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glDisable(GL_TEXTURE_2D);
         if (tex_gen) {
@@ -332,30 +439,31 @@ void UndoLayers(int count, bool tex_gen) {
         }
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    if (count > 0) glMatrixMode(GL_MODELVIEW);
+    if (count > 0) MatrixMode(GL_MODELVIEW);
 }
 
 // The surface's material. With colour tracking on, GL takes ambient and diffuse from the vertex
 // colours instead, so what it holds afterwards is unknown.
 void ApplyMaterial(const Material& m, bool colour_tracked) {
+    MeshPassBelief& k = pass.known;
     const float colour[4] = {m.red, m.green, m.blue, m.alpha};
-    if (!pass.colour_known || std::memcmp(colour, pass.colour, sizeof(colour)) != 0) {
+    if (!k.colour_known || std::memcmp(colour, k.colour, sizeof(colour)) != 0) {
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
-        std::memcpy(pass.colour, colour, sizeof(colour));
-        pass.colour_known = pass.active;
+        std::memcpy(k.colour, colour, sizeof(colour));
+        k.colour_known = pass.active;
     }
-    if (colour_tracked) pass.colour_known = false;
-    if (!pass.specular_known || std::memcmp(&m.shine, &pass.specular, sizeof(float)) != 0) {
+    if (colour_tracked) k.colour_known = false;
+    if (!k.specular_known || std::memcmp(&m.shine, &k.specular, sizeof(float)) != 0) {
         const float specular[4] = {m.shine, m.shine, m.shine, m.shine};
         glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-        pass.specular = m.shine;
-        pass.specular_known = pass.active;
+        k.specular = m.shine;
+        k.specular_known = pass.active;
     }
-    if (!pass.shininess_known) {
+    if (!k.shininess_known) {
         const float shininess[4] = {100.0f, 0.0f, 0.0f, 0.0f};
         glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
-        pass.shininess_known = pass.active;
+        k.shininess_known = pass.active;
     }
 }
 
@@ -376,30 +484,40 @@ Surface* AnimSurface(const Mesh& mesh, size_t k) {
 void BeginMeshPass(const float* view) {
     ForgetMeshState();
     pass.active = true;
-    pass.view = view;
+    if (view) {
+        std::memcpy(pass.view, view, sizeof(pass.view));
+    } else {
+        glGetFloatv(GL_MODELVIEW_MATRIX, pass.view);
+    }
+    pass.view_loaded = true;
 }
 
 void EndMeshPass() {
+    if (pass.active) RestoreView();
+    last_pass = pass.known;
     ForgetMeshState();
     pass.active = false;
 }
 
 void ForgetMeshState() {
-    pass.view = nullptr;
-    pass.colour_known = pass.specular_known = pass.shininess_known = false;
+    if (pass.active) RestoreView();
+    pass.known = MeshPassBelief{};
 }
+
+const MeshPassBelief& LastMeshPass() { return last_pass; }
 
 void RenderMesh(Mesh& mesh) {
     // Buffer objects and multitexture need the entry points GLEW loads.
     const bool buffers_loaded = glBindBuffer && glGenBuffers && glBufferData && glDeleteBuffers;
     const bool multitexture = glActiveTexture && glClientActiveTexture;
     const bool ranged = glDrawRangeElements != nullptr;
+    MeshPassBelief& known = pass.known;
 
     bool depth_mask_off = false;
     bool fog_off = false;
     auto restore = [&] {
         if (depth_mask_off) {
-            glDepthMask(GL_TRUE);
+            DepthMask(true);
             depth_mask_off = false;
         }
         if (fog_off) {
@@ -408,13 +526,13 @@ void RenderMesh(Mesh& mesh) {
         }
     };
 
-    glDisable(GL_ALPHA_TEST);
+    SetCapability(GL_ALPHA_TEST, false, known.alpha_test);
     if (mesh.order != 0) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+        SetCapability(GL_DEPTH_TEST, false, known.depth_test);
+        DepthMask(false);
         depth_mask_off = true;
     } else {
-        glEnable(GL_DEPTH_TEST);
+        SetCapability(GL_DEPTH_TEST, true, known.depth_test);
     }
 
     const Matrix& draw_mat = DrawMatrix(mesh);
@@ -429,19 +547,21 @@ void RenderMesh(Mesh& mesh) {
 
         const bool use_buffers =
             buffers_loaded && surf->vbo_enabled == 1 && surf->no_tris >= Global::vbo_min_tris;
-        PrepareBuffers(surf, use_buffers);
-        PrepareBuffers(anim_surf, use_buffers);
+        const bool buffers_changed = PrepareBuffers(surf, use_buffers);
+        if (PrepareBuffers(anim_surf, use_buffers) || buffers_changed) ForgetArrays();
 
         Material m = Combine(mesh.brush, *surf->brush);
         Shader* shader = surf->ShaderMat;
         if (shader || !multitexture) m.no_layers = 0;
         const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
         unsigned last_index = 0;
-        if (!ArraysCover(surf, pos_surf, m, last_index)) continue;
+        if (use_buffers ? !BuffersCover(surf, pos_surf, m, last_index)
+                        : !ArraysCover(surf, pos_surf, m, last_index))
+            continue;
 
         if (surf->alpha_enable == 1) {
             CacheBlend(true);
-            glDepthMask(GL_FALSE);
+            DepthMask(false);
             depth_mask_off = true;
         } else {
             CacheBlend(false);
@@ -455,51 +575,61 @@ void RenderMesh(Mesh& mesh) {
                                   full_bright ? 1.0f : Global::ambient_blue, 1.0f};
         const bool vertex_colours = m.fx & 2;
         CacheVertexColours(vertex_colours);
-        glShadeModel((m.fx & 4) ? GL_FLAT : GL_SMOOTH);
+        ShadeModel(m.fx & 4);
         if ((m.fx & 8) && Global::fog_enabled == 1) {
             glDisable(GL_FOG);
             fog_off = true;
         }
-        if (m.fx & 16) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-        }
+        SetCapability(GL_CULL_FACE, !(m.fx & 16), known.cull_face);
 
+        // A pointer is set only when it changes: the surface drawn last (a mesh and its repeats)
+        // needs none. The array binding is left as the full sequence of binds would leave it.
+        const auto vertex_at = [](const void* p) { glVertexPointer(3, GL_FLOAT, 0, p); };
+        const auto normal_at = [](const void* p) { glNormalPointer(GL_FLOAT, 0, p); };
+        const auto colour_at = [](const void* p) { glColorPointer(4, GL_FLOAT, 0, p); };
         if (use_buffers) {
-            glBindBuffer(GL_ARRAY_BUFFER, pos_surf->vbo_id[0]);
-            glVertexPointer(3, GL_FLOAT, 0, nullptr);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, surf->vbo_id[5]);
-            if (!full_bright) {
-                glBindBuffer(GL_ARRAY_BUFFER, surf->vbo_id[3]);
-                glNormalPointer(GL_FLOAT, 0, nullptr);
-            }
-            if (vertex_colours) {
-                glBindBuffer(GL_ARRAY_BUFFER, surf->vbo_id[4]);
-                glColorPointer(4, GL_FLOAT, 0, nullptr);
-            }
+            PointArray(known.vertex, pos_surf->vbo_id[0], nullptr, true, vertex_at);
+            BindElementBuffer(surf->vbo_id[5]);
+            if (!full_bright) PointArray(known.normal, surf->vbo_id[3], nullptr, true, normal_at);
+            if (vertex_colours) PointArray(known.colour_array, surf->vbo_id[4], nullptr, true, colour_at);
+            BindArrayBuffer(vertex_colours ? surf->vbo_id[4]
+                            : !full_bright ? surf->vbo_id[3]
+                                           : pos_surf->vbo_id[0]);
         } else {
             if (buffers_loaded) {
-                glBindBuffer(GL_ARRAY_BUFFER, 0);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+                BindArrayBuffer(0);
+                BindElementBuffer(0);
             }
-            glVertexPointer(3, GL_FLOAT, 0, pos_surf->vert_coords.data());
-            glNormalPointer(GL_FLOAT, 0, full_bright ? nullptr : surf->vert_norm.data());
-            glColorPointer(4, GL_FLOAT, 0, vertex_colours ? surf->vert_col.data() : nullptr);
+            PointArray(known.vertex, 0, pos_surf->vert_coords.data(), false, vertex_at);
+            PointArray(known.normal, 0, full_bright ? nullptr : surf->vert_norm.data(), false, normal_at);
+            PointArray(known.colour_array, 0, vertex_colours ? surf->vert_col.data() : nullptr, false,
+                       colour_at);
         }
 
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        LightModelAmbient(ambient);
         ApplyMaterial(m, vertex_colours);
 
-        if (shader && shader_on) shader_on(shader, mesh.mat, surf);
+        if (shader && shader_on) {
+            RestoreView(); // a shader reads the camera's view from GL
+            shader_on(shader, mesh.mat, surf);
+        }
         bool tex_gen = false;
         for (int i = 0; i < m.no_layers; ++i) {
             if (m.layers[i].tex) tex_gen = SetUpLayer(i, m.layers[i], surf, use_buffers, tex_gen);
         }
 
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glMultMatrixf(&draw_mat.grid[0][0]);
+        // Inside a pass the product view x world is loaded, one call instead of a push, a multiply
+        // and a pop; the view comes back when something else needs it.
+        MatrixMode(GL_MODELVIEW);
+        if (pass.active) {
+            float model_view[16];
+            MultiplyLikeGL(pass.view, &draw_mat.grid[0][0], model_view);
+            glLoadMatrixf(model_view);
+            pass.view_loaded = false;
+        } else {
+            glPushMatrix();
+            glMultMatrixf(&draw_mat.grid[0][0]);
+        }
         // The index range spares the driver a scan of the index buffer for its bounds.
         const void* indices = use_buffers ? nullptr : surf->tris.data();
         if (ranged) {
@@ -507,7 +637,7 @@ void RenderMesh(Mesh& mesh) {
         } else {
             glDrawElements(GL_TRIANGLES, surf->no_tris * 3, GL_UNSIGNED_SHORT, indices);
         }
-        glPopMatrix();
+        if (!pass.active) glPopMatrix();
 
         UndoLayers(m.no_layers, tex_gen);
         restore();

@@ -15,12 +15,45 @@ void RenderMesh(Mesh& mesh);
 void UpdateMeshShadow(Mesh& mesh);
 
 // A camera's render list is drawn between these two calls, with view (the camera's modelview, GL
-// order) loaded. Inside the pass the mesh drawing leaves out material values that its own previous
-// draw already gave GL; outside it every draw sets them all.
+// order; null: the modelview GL holds) loaded. Inside the pass the mesh drawing leaves out every
+// call for a state its own earlier draws already gave GL, and loads view x world for a draw
+// instead of pushing and popping; EndMeshPass loads the view again. Outside a pass every draw
+// sets all of its state. Anything else that draws in between ends the pass and begins it again.
 void BeginMeshPass(const float* view);
 void EndMeshPass();
-// Called inside the pass after anything other than the mesh drawing may have changed GL state.
+// Inside the pass, after anything other than the mesh drawing may have changed GL state: the view
+// is loaded again and nothing is believed any more.
 void ForgetMeshState();
+
+// What the mesh drawing believes GL holds, inside a pass. -1 (or known false) means not known.
+struct MeshPassBelief {
+    struct Binding {
+        unsigned int name = 0;
+        bool known = false;
+    };
+    struct Source { // where a vertex array reads from: a buffer, or a client pointer with buffer 0
+        unsigned int buffer = 0;
+        const void* pointer = nullptr;
+        bool known = false;
+    };
+    int alpha_test = -1, depth_test = -1, depth_mask = -1, cull_face = -1, flat_shading = -1;
+    int matrix_mode = -1;
+    bool ambient_known = false; // the light-model ambient (red, green, blue)
+    float ambient[3] = {};
+    bool colour_known = false; // material ambient and diffuse
+    float colour[4] = {};
+    bool specular_known = false; // material specular, all four components
+    float specular = 0.0f;
+    bool shininess_known = false; // material shininess 100
+    Binding array_buffer, element_buffer;
+    Source vertex, normal, colour_array;
+};
+// The belief as the last pass ended: what GL must hold after RenderWorld.
+const MeshPassBelief& LastMeshPass();
+
+// out = a x b for column-major 4x4 matrices, each element summed in GL's order, so that loading
+// out draws exactly what multiplying a by b on GL's stack draws. out must not alias a or b.
+void MultiplyLikeGL(const float* a, const float* b, float* out);
 
 // The render-state cache of Global (a GL call only when the cached word differs), shared by every
 // kind that draws outside the mesh drawing. Blend mode 6 takes its factor pair from surface_brush.

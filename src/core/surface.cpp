@@ -418,28 +418,47 @@ void Surface::UpdateTexCoords() {
 
 namespace {
 
-// Uploads as much of the array as the draw reads, but never more than the array holds.
+// Uploads as much of the array as the draw reads, but never more than the array holds. Gives the
+// number of elements of `width` values uploaded.
 template <typename T>
-void Upload(GLenum target, unsigned int buffer, const std::vector<T>& arr, size_t wanted) {
-    const size_t bytes = std::min(wanted, arr.size() * sizeof(T));
+unsigned Upload(GLenum target, unsigned int buffer, const std::vector<T>& arr, size_t width, size_t n) {
+    const size_t count = std::min(n, arr.size() / width);
+    const size_t bytes = count * width * sizeof(T);
     glBindBuffer(target, buffer);
     glBufferData(target, GLsizeiptr(bytes), bytes ? arr.data() : nullptr, GL_STATIC_DRAW);
+    return static_cast<unsigned>(count);
 }
 
 } // namespace
+
+unsigned HighestIndex(const uint16_t* indices, size_t n) {
+    // Eight running maxima the compiler can keep in one vector register.
+    uint16_t lanes[8] = {};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        for (size_t k = 0; k < 8; ++k) lanes[k] = std::max(lanes[k], indices[i + k]);
+    }
+    uint16_t top = 0;
+    for (; i < n; ++i) top = std::max(top, indices[i]);
+    for (uint16_t lane : lanes) top = std::max(top, lane);
+    return top;
+}
 
 void Surface::UpdateVBO() {
     if (vbo_id[0] == 0) glGenBuffers(6, vbo_id);
     if (reset_vbo == -1) reset_vbo = 31;
     const size_t n = size_t(std::max(no_verts, 0));
-    if (reset_vbo & 1) Upload(GL_ARRAY_BUFFER, vbo_id[0], vert_coords, 12 * n);
+    if (reset_vbo & 1) vbo_verts[0] = Upload(GL_ARRAY_BUFFER, vbo_id[0], vert_coords, 3, n);
     if (reset_vbo & 2) {
-        Upload(GL_ARRAY_BUFFER, vbo_id[1], vert_tex_coords0, 8 * n);
-        Upload(GL_ARRAY_BUFFER, vbo_id[2], vert_tex_coords1, 8 * n);
+        vbo_verts[1] = Upload(GL_ARRAY_BUFFER, vbo_id[1], vert_tex_coords0, 2, n);
+        vbo_verts[2] = Upload(GL_ARRAY_BUFFER, vbo_id[2], vert_tex_coords1, 2, n);
     }
-    if (reset_vbo & 4) Upload(GL_ARRAY_BUFFER, vbo_id[3], vert_norm, 12 * n);
-    if (reset_vbo & 8) Upload(GL_ARRAY_BUFFER, vbo_id[4], vert_col, 16 * n);
-    if (reset_vbo & 16) Upload(GL_ELEMENT_ARRAY_BUFFER, vbo_id[5], tris, 6 * size_t(std::max(no_tris, 0)));
+    if (reset_vbo & 4) vbo_verts[3] = Upload(GL_ARRAY_BUFFER, vbo_id[3], vert_norm, 3, n);
+    if (reset_vbo & 8) vbo_verts[4] = Upload(GL_ARRAY_BUFFER, vbo_id[4], vert_col, 4, n);
+    if (reset_vbo & 16) {
+        vbo_indices = Upload(GL_ELEMENT_ARRAY_BUFFER, vbo_id[5], tris, 1, 3 * size_t(std::max(no_tris, 0)));
+        vbo_top_index = HighestIndex(tris.data(), vbo_indices);
+    }
     reset_vbo = 0;
 }
 
@@ -447,6 +466,8 @@ void Surface::FreeVBO() {
     if (vbo_id[0] == 0) return;
     glDeleteBuffers(6, vbo_id);
     std::fill(std::begin(vbo_id), std::end(vbo_id), 0u);
+    std::fill(std::begin(vbo_verts), std::end(vbo_verts), 0u);
+    vbo_indices = vbo_top_index = 0;
 }
 
 void Surface::Retain(Surface* surf) {

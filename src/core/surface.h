@@ -2,6 +2,7 @@
 // buffer objects that mirror its arrays. Arrays hold GL's frame: every accessor negates z.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace lumo {
 
 class Brush;
 class Shader;
+
+// The highest of n indices (0 for none).
+unsigned HighestIndex(const uint16_t* indices, size_t n);
 
 class Surface {
   public:
@@ -39,6 +43,12 @@ class Surface {
     int vbo_enabled;
     int reset_vbo = -1; // 1 positions, 2 UVs, 4 normals, 8 colours, 16 indices, -1 all
     int alpha_enable = 0;
+    // What the buffers were given by the last UpdateVBO: vertices in each array buffer (in
+    // vbo_id order), indices and the highest index among them. A draw from buffers is checked
+    // against these, since the arrays may have changed since.
+    unsigned int vbo_verts[5] = {0, 0, 0, 0, 0};
+    unsigned int vbo_indices = 0;
+    unsigned int vbo_top_index = 0;
 
     Surface();
     ~Surface();

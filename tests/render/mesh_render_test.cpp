@@ -449,7 +449,7 @@ Mesh* MakeMaterialChanger(float x, float z) {
     mesh->AddParent(nullptr);
     Entity::entity_list.push_back(mesh);
     Mesh* shape = Mesh::CreateCube(nullptr);
-    mesh->AddMesh(shape);
+    shape->AddMesh(mesh); // the cube's surface into the mesh
     shape->FreeEntity();
     mesh->PositionEntity(x, 0, z);
     return mesh;
