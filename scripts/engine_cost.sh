@@ -4,6 +4,7 @@
 #   scripts/engine_cost.sh                    # perf samples, N=10000 at 64x64, us per cube
 #   N=1000 W=800 H=600 scripts/engine_cost.sh
 #   TOOL=callgrind N=1000 scripts/engine_cost.sh   # instructions per cube (stable on a busy machine)
+#   BIN=/other/build/bench/bench_cube_scene scripts/engine_cost.sh
 # perf counts every sample whose function is in namespace lumo (platform excluded) over the whole
 # run: 50 warm-up and 500 timed frames; the scene set-up is well under 1% of it. callgrind counts
 # only inside RenderWorld, per function.
@@ -17,7 +18,8 @@ FREQ=${FREQ:-2000}
 WORK=${WORK:-${TMPDIR:-/tmp}/lumo-engine-cost}
 mkdir -p "$WORK"
 X=(xvfb-run -a -s "-screen 0 1280x1024x24")
-bin="$("$root/scripts/build.sh" release bench_cube_scene)/bench/bench_cube_scene"
+# BIN: another build of the benchmark (an older commit, to compare side by side).
+bin=${BIN:-"$("$root/scripts/build.sh" release bench_cube_scene)/bench/bench_cube_scene"}
 filter="^CubeScene/cubes:$N/w:$W/h:$H/"
 
 if [ "$TOOL" = perf ]; then

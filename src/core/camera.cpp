@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
@@ -15,6 +16,7 @@
 #include "core/mesh_render.h"
 #include "core/sprite.h"
 #include "core/sprite_batch.h"
+#include "core/surface.h"
 #include "core/terrain_kind.h"
 
 namespace lumo {
@@ -304,10 +306,22 @@ void Camera::Render() {
     Update();
     for (Light* light : Light::light_list) light->Update();
     ClearRenderList();
-    Global::Root()->ForEachVisibleChild(&Camera::UpdateEntityRender, this);
+    Global::Root()->ForEachVisibleChild(&Camera::UpdateEntityRender, this, &Camera::PrefetchEntityRender);
     SpriteBatch::ListBatches(this);
     BeginMeshPass(mod_mat);
+    // ahead[s] is the mesh that step s of fetching its memory is taken for, 1 + s places on.
+    std::array<std::list<Mesh*>::iterator, mesh_prefetch_steps> ahead;
+    auto lead = render_list.begin();
+    for (auto& it : ahead) it = lead == render_list.end() ? lead : ++lead;
     for (Mesh* mesh : render_list) {
+        for (int s = 0; s < mesh_prefetch_steps; ++s) {
+            auto& it = ahead[static_cast<size_t>(s)];
+            if (it == render_list.end()) continue;
+            PrefetchMeshDrawing(**it, s);
+            ++it;
+        }
+        // The list node the farthest step reads next.
+        if (ahead.back() != render_list.end()) __builtin_prefetch(&*ahead.back());
         if (DrawsThroughMeshDrawing(*mesh)) {
             mesh->Render();
             continue;
@@ -348,6 +362,45 @@ void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
     // Alpha() also decides which surfaces draw blended, so it runs for every listed mesh.
     mesh->alpha_order = mesh->Alpha() ? mesh->EntityDistanceSquared(cam) : 0.0f;
     RenderListAdd(mesh);
+}
+
+void Camera::PrefetchEntityRender(const Entity* ent, int step) {
+    const auto ask = [](const void* p) { __builtin_prefetch(p); };
+    const auto ask_to_write = [](const void* p) { __builtin_prefetch(p, 1); };
+    if (step == 4) {
+        ask(ent); // the kind, the parent and the start of the world matrix
+        ask(&ent->mat.grid[3][3]);
+        ask(&ent->sx);
+        ask(&ent->brush.alpha);
+        ask(&ent->brush.tex[0]);
+        ask(&ent->order);
+        ask_to_write(&ent->old_x);
+        ask_to_write(&ent->old_mat.grid[3][3]);
+        return;
+    }
+    // Later steps read the entity, fetched by now; other kinds are left to find their own way.
+    if (typeid(*ent) != typeid(Mesh)) return;
+    const Mesh& mesh = static_cast<const Mesh&>(*ent);
+    if (step == 3) {
+        ask(&mesh.surf_list);
+        ask(&mesh.max_z);
+        return;
+    }
+    if (step == 2) {
+        ask(mesh.surf_list.data());
+        return;
+    }
+    for (size_t k = 0, n = std::min<size_t>(mesh.surf_list.size(), 4); k < n; ++k) {
+        const Surface* s = mesh.surf_list[k];
+        if (!s) continue;
+        if (step == 1) {
+            ask(&s->brush);
+            ask(&s->alpha_enable);
+        } else {
+            ask(&s->brush->alpha);
+            ask(&s->brush->tex[0]);
+        }
+    }
 }
 
 void Camera::ClearRenderList() { spare_nodes.splice(spare_nodes.end(), render_list); }

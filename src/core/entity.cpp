@@ -167,12 +167,19 @@ Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) const {
     return nullptr;
 }
 
-void Entity::ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam) {
+void Entity::ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam,
+                                 void (*ahead)(const Entity*, int step)) {
     if (Hidden()) return;
     for (std::size_t i = 0; i < child_list.size(); ++i) {
+        if (ahead) {
+            for (int s = 0; s < walk_prefetch_steps; ++s) {
+                const std::size_t j = i + 2 + 2 * static_cast<std::size_t>(s);
+                if (j < child_list.size()) ahead(child_list[j], s);
+            }
+        }
         Entity* child = child_list[i];
         callback(child, cam);
-        child->ForEachVisibleChild(callback, cam);
+        child->ForEachVisibleChild(callback, cam, ahead);
     }
 }
 

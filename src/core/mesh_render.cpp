@@ -506,6 +506,43 @@ void ForgetMeshState() {
 
 const MeshPassBelief& LastMeshPass() { return last_pass; }
 
+void PrefetchMeshDrawing(const Mesh& mesh, int step) {
+    const auto ask = [](const void* p) { __builtin_prefetch(p); };
+    // The first few surfaces (most meshes have one); not read before the list itself has come.
+    const auto surfaces = [&mesh] { return std::min<size_t>(mesh.surf_list.size(), 4); };
+    switch (step) {
+    case 3:
+        ask(&mesh); // the kind, and the start of the world matrix
+        ask(&mesh.mat.grid[3][3]);
+        ask(&mesh.brush.no_texs);
+        ask(&mesh.brush.fx);
+        ask(&mesh.order);
+        ask(&mesh.anim_render);
+        ask(&mesh.surf_list);
+        break;
+    case 2:
+        ask(mesh.surf_list.data());
+        break;
+    case 1:
+        for (size_t k = 0, n = surfaces(); k < n; ++k) {
+            if (const Surface* s = mesh.surf_list[k]) {
+                ask(&s->no_tris);
+                ask(&s->vbo_id[0]);
+                ask(&s->vbo_top_index);
+            }
+        }
+        break;
+    default:
+        for (size_t k = 0, n = surfaces(); k < n; ++k) {
+            if (const Surface* s = mesh.surf_list[k]) {
+                ask(&s->brush->no_texs);
+                ask(&s->brush->fx);
+            }
+        }
+        break;
+    }
+}
+
 void RenderMesh(Mesh& mesh) {
     // Buffer objects and multitexture need the entry points GLEW loads.
     const bool buffers_loaded = glBindBuffer && glGenBuffers && glBufferData && glDeleteBuffers;

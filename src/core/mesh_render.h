@@ -48,6 +48,12 @@ struct MeshPassBelief {
     Binding array_buffer, element_buffer;
     Source vertex, normal, colour_array;
 };
+// Asks the memory system for what drawing mesh reads, in steps taken a few meshes ahead of its
+// draw, each reading only what the one before fetched: 3 the mesh, 2 its surface list, 1 its
+// surfaces, 0 their brushes. A long render list then rarely waits for memory between draws.
+void PrefetchMeshDrawing(const Mesh& mesh, int step);
+inline constexpr int mesh_prefetch_steps = 4;
+
 // The belief as the last pass ended: what GL must hold after RenderWorld.
 const MeshPassBelief& LastMeshPass();
 
