@@ -364,39 +364,41 @@ void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
     RenderListAdd(mesh);
 }
 
-void Camera::PrefetchEntityRender(const Entity* ent, int step) {
+void Camera::PrefetchEntityRender(Entity* const* next, std::size_t count) {
     const auto ask = [](const void* p) { __builtin_prefetch(p); };
-    const auto ask_to_write = [](const void* p) { __builtin_prefetch(p, 1); };
-    if (step == 4) {
+    // Distances in entities for the five steps, the farthest first.
+    constexpr std::size_t entity_at = 9, mesh_at = 7, list_at = 5, surfaces_at = 3, brushes_at = 1;
+    if (entity_at < count) {
+        const Entity* ent = next[entity_at];
         ask(ent); // the kind, the parent and the start of the world matrix
         ask(&ent->mat.grid[3][3]);
         ask(&ent->sx);
         ask(&ent->brush.alpha);
         ask(&ent->brush.tex[0]);
         ask(&ent->order);
-        ask_to_write(&ent->old_x);
-        ask_to_write(&ent->old_mat.grid[3][3]);
-        return;
+        __builtin_prefetch(&ent->old_x, 1);
+        __builtin_prefetch(&ent->old_mat.grid[3][3], 1);
     }
-    // Later steps read the entity, fetched by now; other kinds are left to find their own way.
-    if (typeid(*ent) != typeid(Mesh)) return;
-    const Mesh& mesh = static_cast<const Mesh&>(*ent);
-    if (step == 3) {
-        ask(&mesh.surf_list);
-        ask(&mesh.max_z);
-        return;
+    // The later steps read what earlier ones fetched; other kinds find their own way.
+    const auto plain_mesh = [&](std::size_t at) -> const Mesh* {
+        if (at >= count || typeid(*next[at]) != typeid(Mesh)) return nullptr;
+        return static_cast<const Mesh*>(next[at]);
+    };
+    if (const Mesh* mesh = plain_mesh(mesh_at)) {
+        ask(&mesh->surf_list);
+        ask(&mesh->max_z);
     }
-    if (step == 2) {
-        ask(mesh.surf_list.data());
-        return;
-    }
-    for (size_t k = 0, n = std::min<size_t>(mesh.surf_list.size(), 4); k < n; ++k) {
-        const Surface* s = mesh.surf_list[k];
-        if (!s) continue;
-        if (step == 1) {
+    if (const Mesh* mesh = plain_mesh(list_at)) ask(mesh->surf_list.data());
+    if (const Mesh* mesh = plain_mesh(surfaces_at)) {
+        for (const Surface* s : mesh->surf_list) {
+            if (!s) continue;
             ask(&s->brush);
             ask(&s->alpha_enable);
-        } else {
+        }
+    }
+    if (const Mesh* mesh = plain_mesh(brushes_at)) {
+        for (const Surface* s : mesh->surf_list) {
+            if (!s || !s->brush) continue;
             ask(&s->brush->alpha);
             ask(&s->brush->tex[0]);
         }

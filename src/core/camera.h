@@ -75,10 +75,10 @@ class Camera : public Entity {
     // The render traversal: set-up, lights, scene walk into render_list, then drawing.
     void Render() override;
     static void UpdateEntityRender(Entity* ent, Camera* cam);
-    // Asks for the memory UpdateEntityRender reads, in steps taken ahead of the walk (each reads
-    // only what the one before fetched): 4 the entity, 3 a plain mesh's own part, 2 its surface
-    // list, 1 its surfaces, 0 their brushes.
-    static void PrefetchEntityRender(const Entity* ent, int step);
+    // Asks for the memory UpdateEntityRender reads for the entities next in the walk, in steps at
+    // growing distances, each reading only what the one before fetched: the entity, a plain
+    // mesh's own part, its surface list, its surfaces, their brushes.
+    static void PrefetchEntityRender(Entity* const* next, std::size_t count);
     static void RenderListAdd(Mesh* mesh);
     // Sprite placement for this camera, and adding a placed sprite's quad to a batch surface.
     void UpdateSprite(Sprite* sprite);

@@ -168,15 +168,10 @@ Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) const {
 }
 
 void Entity::ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam,
-                                 void (*ahead)(const Entity*, int step)) {
+                                 void (*ahead)(Entity* const* next, std::size_t count)) {
     if (Hidden()) return;
     for (std::size_t i = 0; i < child_list.size(); ++i) {
-        if (ahead) {
-            for (int s = 0; s < walk_prefetch_steps; ++s) {
-                const std::size_t j = i + 2 + 2 * static_cast<std::size_t>(s);
-                if (j < child_list.size()) ahead(child_list[j], s);
-            }
-        }
+        if (ahead) ahead(child_list.data() + i + 1, child_list.size() - i - 1);
         Entity* child = child_list[i];
         callback(child, cam);
         child->ForEachVisibleChild(callback, cam, ahead);

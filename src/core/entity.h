@@ -112,11 +112,10 @@ class Entity {
     Entity* FindChild(const std::string& child_name) const;
     int CountAllChildren(int n = 0) const;
     Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr) const;
-    // ahead, when given, is called for the children a few places before callback reaches them
-    // (step s for the child 2 + 2s places on, s < walk_prefetch_steps), to ask for their memory.
+    // ahead, when given, is shown the children after each one before callback reaches it (next,
+    // count of them), to ask for their memory in time.
     void ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam,
-                             void (*ahead)(const Entity*, int step) = nullptr);
-    static constexpr int walk_prefetch_steps = 5;
+                             void (*ahead)(Entity* const* next, std::size_t count) = nullptr);
 
     // Transforms; each leaves the subtree's world matrices current.
     void PositionEntity(float x, float y, float z, int glob = 0);
