@@ -144,6 +144,16 @@ TEST_F(OcTreeRenderTest, BlocksDrawScaledIntoTheirNodesBox) {
     // About 16 / 48 of the view's half-width at that depth: far narrower than the window.
     EXPECT_LT(RunOnRow(Height() / 2, kRed), Width() / 2);
     EXPECT_GT(RunOnRow(Height() / 2, kRed), Width() / 8);
+
+    // The node's box follows the octree's own placement and scale.
+    t->PositionEntity(100, 0, 0);
+    t->ScaleEntity(2, 2, 2);
+    cam->PositionEntity(116, 16, -60);
+    Global::RenderWorld();
+    EXPECT_TRUE(Near(Centre(), kRed));
+    EXPECT_FLOAT_EQ(block->mat.grid[0][0], 16);
+    EXPECT_FLOAT_EQ(block->EntityX(1), 116);
+    EXPECT_FLOAT_EQ(block->EntityZ(1), 16);
     block->FreeEntity();
 }
 
@@ -238,6 +248,15 @@ TEST_F(OcTreeTest, PicksAndSweepsMeetBlocksPlacedWithNearZero) {
         ExpectNear(Vector(Pick::PickedX(), Pick::PickedY(), Pick::PickedZ()), c.at, 1e-3);
         ExpectNear(Vector(Pick::PickedNX(), Pick::PickedNY(), Pick::PickedNZ()), c.normal, 1e-4);
     }
+
+    // Moved and scaled, the box goes along.
+    t->PositionEntity(100, 0, 0);
+    t->ScaleEntity(2, 2, 2);
+    ASSERT_EQ(Pick::LinePick(132, 32, -50, 0, 0, 100, 0), t);
+    ExpectNear(Vector(Pick::PickedX(), Pick::PickedY(), Pick::PickedZ()), Vector(132, 32, 0), 1e-3);
+    EXPECT_EQ(Pick::LinePick(16, 16, -50, 0, 0, 100, 0), nullptr);
+    t->PositionEntity(0, 0, 0);
+    t->ScaleEntity(1, 1, 1);
 
     t->EntityType(2);
     Global::Collisions(1, 2, 2, 1);
