@@ -75,7 +75,8 @@ template <int count> bool LineThroughPolygon(const Line& line, const Vector* c) 
 // hits; edges[i] holds the edge from c[i] to c[i + 1] and frames, when given, that edge's
 // direction and length.
 bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vector* c, int count,
-                    const Plane& face, const Plane* edges, const EdgeFrame* frames) {
+                    const Plane& face, const Plane* edges, const EdgeFrame* frames, const SweepSizes& sizes,
+                    float size) {
     const Vector& n = face.n;
     const float nm = n.Dot(sweep.d);
     if (!(nm < 0)) return false;
@@ -92,8 +93,8 @@ bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vect
         // rounding of x and of the planes can reach, scaled with the coordinates and growing as
         // the line grazes the face (t, and so x along the line, is then less sure). Nearer
         // lines, and every hit, are decided by the watertight test.
-        const float a = std::fabs(nm), reach = L1(sweep.d);
-        if (inner * a < -1e-5f * (L1(sweep.o) + reach + L1(c[0])) * (a + reach)) return false;
+        const float a = std::fabs(nm);
+        if (inner * a < -1e-5f * (sizes.span + size) * (a + sizes.move)) return false;
         const bool through = count == 3 ? LineThroughPolygon<3>(sweep, c) : LineThroughPolygon<4>(sweep, c);
         return through && RecordHit(collision, sweep, t, n);
     }
@@ -118,8 +119,12 @@ bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vect
     const float nm = face.n.Dot(sweep.d);
     if (!(nm < 0)) return false;
     Plane edges[4];
-    for (int i = 0; i < count; ++i) edges[i] = EdgePlane(c[i], c[(i + 1) % count], face.n);
-    return PolygonCollide(collision, sweep, r, c, count, face, edges, nullptr);
+    float size = 0;
+    for (int i = 0; i < count; ++i) {
+        edges[i] = EdgePlane(c[i], c[(i + 1) % count], face.n);
+        size = std::max(size, L1(c[i]));
+    }
+    return PolygonCollide(collision, sweep, r, c, count, face, edges, nullptr, SizesOf(sweep), size);
 }
 
 } // namespace
@@ -198,6 +203,7 @@ void MakeTriangleShape(TriangleShape& shape, const Vector& t0, const Vector& t1,
     shape.c[0] = t0, shape.c[1] = t1, shape.c[2] = t2;
     shape.solid = HasArea(t0, t1, t2);
     if (!shape.solid) return;
+    shape.size = std::max({L1(t0), L1(t1), L1(t2)});
     shape.face = Plane(t0, t1, t2);
     for (int i = 0; i < 3; ++i) {
         const Vector& a = shape.c[i];
@@ -208,9 +214,20 @@ void MakeTriangleShape(TriangleShape& shape, const Vector& t0, const Vector& t1,
     }
 }
 
+SweepSizes SizesOf(const Line& sweep) {
+    const float move = L1(sweep.d);
+    return {move, L1(sweep.o) + move};
+}
+
 bool TriangleCollide(Collision& collision, const Line& sweep, float r, const TriangleShape& shape) {
+    return TriangleCollide(collision, sweep, r, shape, SizesOf(sweep));
+}
+
+bool TriangleCollide(Collision& collision, const Line& sweep, float r, const TriangleShape& shape,
+                     const SweepSizes& sizes) {
     if (!shape.solid) return false;
-    return PolygonCollide(collision, sweep, r, shape.c, 3, shape.face, shape.edges, shape.frames);
+    return PolygonCollide(collision, sweep, r, shape.c, 3, shape.face, shape.edges, shape.frames, sizes,
+                          shape.size);
 }
 
 bool BoxCollide(Collision& collision, const Line& sweep, float r, const Box& box) {

@@ -43,6 +43,7 @@ struct TriangleShape {
     Plane face;
     Plane edges[3]; // edge i runs from c[i] to c[i + 1]
     EdgeFrame frames[3];
+    float size; // the largest |x| + |y| + |z| of the corners
 };
 void MakeTriangleShape(TriangleShape& shape, const Vector& t0, const Vector& t1, const Vector& t2);
 
@@ -50,6 +51,15 @@ void MakeTriangleShape(TriangleShape& shape, const Vector& t0, const Vector& t1,
 bool TriangleCollide(Collision& collision, const Line& sweep, float r, const Vector& t0, const Vector& t1,
                      const Vector& t2);
 bool TriangleCollide(Collision& collision, const Line& sweep, float r, const TriangleShape& shape);
+// The sizes of a sweep that the triangle test's rounding allowance grows with, for a sweep tested
+// against many shapes: worked out once, the test gives the same result with them.
+struct SweepSizes {
+    float move; // |x| + |y| + |z| of the movement
+    float span; // that of the origin, plus move
+};
+SweepSizes SizesOf(const Line& sweep);
+bool TriangleCollide(Collision& collision, const Line& sweep, float r, const TriangleShape& shape,
+                     const SweepSizes& sizes);
 bool BoxCollide(Collision& collision, const Line& sweep, float r, const Box& box);
 
 } // namespace lumo

@@ -164,6 +164,7 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     // segment test.
     if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
+    ls.sizes = SizesOf(sweep);
     if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
         shapes.resize(triangles.size());
         for (const MeshColliderNode* leaf : leaves)
@@ -237,7 +238,7 @@ bool MeshCollider::CollideNode(int index, const Box& query, const LocalSweep& lo
                 const MeshInfo::Triangle& tr = triangles[i];
                 bool h;
                 if (local.shaped) {
-                    h = TriangleCollide(collision, sweep, radius, shapes[i]);
+                    h = TriangleCollide(collision, sweep, radius, shapes[i], local.sizes);
                 } else {
                     const Vector& v0 = vertices[tr.c0];
                     const Vector& v1 = vertices[tr.c1];

@@ -80,6 +80,7 @@ class MeshCollider {
     struct LocalSweep {
         Vector o, d, inv_d; // inv_d is 0 on an axis the sweep does not move along
         float grow;         // what the sweep's sphere can reach from its centre, in local units
+        SweepSizes sizes;   // of the sweep in test space, for the triangle test
         bool identity;      // local space is test space
         bool shaped;        // and the triangles' shapes are worked out
     };
