@@ -214,7 +214,7 @@ void SetWholeLast(Entity& ent, int last) {
 }
 
 AnimationKeys& KeysOf(Bone& bone) {
-    if (!bone.keys) bone.keys = new AnimationKeys;
+    if (!bone.keys) bone.keys = std::make_unique<AnimationKeys>();
     return *bone.keys;
 }
 

@@ -18,7 +18,7 @@ void Unlist(Mesh* mesh, const Bone* bone) {
 
 } // namespace
 
-Bone::~Bone() { delete keys; }
+Bone::~Bone() = default;
 
 Entity* Bone::CopyEntity(Entity* parent_ent) {
     Bone* bone = new Bone;
@@ -34,7 +34,7 @@ Entity* Bone::CopyEntity(Entity* parent_ent) {
     bone->n_sx = n_sx, bone->n_sy = n_sy, bone->n_sz = n_sz;
     bone->n_rx = n_rx, bone->n_ry = n_ry, bone->n_rz = n_rz;
     bone->n_qw = n_qw, bone->n_qx = n_qx, bone->n_qy = n_qy, bone->n_qz = n_qz;
-    bone->keys = keys ? keys->Copy() : nullptr;
+    bone->keys.reset(keys ? keys->Copy() : nullptr);
     bone->kx = kx, bone->ky = ky, bone->kz = kz;
     bone->kqw = kqw, bone->kqx = kqx, bone->kqy = kqy, bone->kqz = kqz;
     bone->mat2 = mat2;
@@ -85,8 +85,7 @@ void Bone::LeaveBoneLists() {
 }
 
 void Bone::FreeEntity() {
-    delete keys;
-    keys = nullptr;
+    keys.reset();
     LeaveBoneLists();
     Entity::FreeEntity();
     delete this;

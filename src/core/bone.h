@@ -2,6 +2,7 @@
 // matrices that skinning reads (the pose in mesh space and the inverse of the bind pose).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/entity.h"
@@ -20,7 +21,7 @@ class Bone : public Entity {
     float n_sx = 0, n_sy = 0, n_sz = 0;           // rest scale
     float n_rx = 0, n_ry = 0, n_rz = 0;           // rest angles, kept for copies only
     float n_qw = 0, n_qx = 0, n_qy = 0, n_qz = 0; // rest rotation
-    AnimationKeys* keys = nullptr;                // owned
+    std::unique_ptr<AnimationKeys> keys;          // null: no keys
     Matrix mat2;                                  // pose in the mesh's space
     Matrix inv_mat;                               // inverse of the bind pose's mat2
     Matrix tform_mat;                             // skinning matrix: inv_mat x mat2

@@ -3,6 +3,7 @@
 #include "core/entity.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <unordered_set>
 
@@ -83,7 +84,10 @@ template <class F> void ForSelfAndChildren(Entity* ent, int recursive, F f) {
 
 // ---- Hierarchy ----
 
+Entity::~Entity() { assert(!linked_ && "an entity in the scene was deleted without Entity::FreeEntity"); }
+
 void Entity::AddParent(Entity* parent_ent) {
+    linked_ = true;
     parent = parent_ent;
     if (parent) mat.Overwrite(parent->mat);
     ChildListOf(parent).push_back(this);
@@ -463,6 +467,7 @@ void Entity::FreeEntity() {
         for (Entity* child : children)
             if (!freeing_all->count(child)) child->FreeEntity();
         anim_list = 0;
+        linked_ = false;
         return;
     }
     CollisionEntityFreed(this);
@@ -482,6 +487,7 @@ void Entity::FreeEntity() {
         // A kind that failed to unlink itself must not stall the loop.
         if (!child_list.empty() && child_list.front() == child) child_list.erase(child_list.begin());
     }
+    linked_ = false;
 }
 
 bool Entity::FreedByFreeAll(const Entity* ent) { return freeing_all && freeing_all->count(ent) > 0; }

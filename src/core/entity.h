@@ -91,13 +91,15 @@ class Entity {
     static constexpr int max_collision_types = 100;
 
     Entity() = default;
-    virtual ~Entity() = default;
+    // Asserts that an entity that was linked into the scene went through Entity::FreeEntity.
+    virtual ~Entity();
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
 
     // Virtual slots, in order.
     virtual Entity* CopyEntity(Entity* parent) = 0;
-    // Unlinks from every list and frees the subtree; overrides call it first, then delete.
+    // Unlinks from every list and frees the subtree. Every override runs it (an override that does
+    // not is caught by the destructor's assertion), then deletes the object.
     virtual void FreeEntity();
     virtual void Update() {}
     virtual void Render() {}
@@ -242,6 +244,7 @@ class Entity {
 
   private:
     friend void CollisionEntityFreed(Entity* ent);
+    bool linked_ = false;           // attached to a parent or the root, until Entity::FreeEntity
     std::vector<Entity*> named_by_; // one entry per record of another entity that names this one
     // This entity's records stop counting towards the entities they name.
     void ForgetOwnRecords();

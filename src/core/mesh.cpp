@@ -210,7 +210,7 @@ Surface* Mesh::CreateSurface(const Brush* bru) {
 
 Bone* Mesh::CreateBone(Entity* parent_ent) {
     Bone* bone = new Bone();
-    bone->keys = new AnimationKeys();
+    bone->keys = std::make_unique<AnimationKeys>();
     bones.push_back(bone);
     bone->ListedBy(this);
     bone->class_name = "Bone";
@@ -605,7 +605,7 @@ void Mesh::AddMesh(Mesh* mesh2) {
             Surface* cand = mesh2->surf_list[size_t(j)];
             // A merge must not push indices past what 16 bits address.
             if (cand->no_verts + s->no_verts <= max_addressable_verts &&
-                Brush::CompareBrushes(cand->brush, s->brush) == 1)
+                Brush::CompareBrushes(cand->brush.get(), s->brush.get()) == 1)
                 d = cand;
         }
         if (!d) {

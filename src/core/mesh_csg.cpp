@@ -150,7 +150,7 @@ void CSGRebuild(Mesh* m, Mesh* other, bool inside, bool coplanar) {
         }
         if (!keep) continue;
         Surface*& s = it->second;
-        if (s->no_verts + 3 > max_surface_verts) s = m->CreateSurface(t.surf->brush);
+        if (s->no_verts + 3 > max_surface_verts) s = m->CreateSurface(t.surf->brush.get());
         int v[3];
         for (int c = 0; c < 3; ++c) {
             const CSGTriangle::Corner& k = t.corner[c];

@@ -14,12 +14,9 @@
 namespace lumo {
 
 Surface::Surface()
-    : brush(new Brush()), ShaderMat(Global::ambient_shader), vbo_enabled(Global::vbo_enabled) {}
+    : brush(std::make_unique<Brush>()), ShaderMat(Global::ambient_shader), vbo_enabled(Global::vbo_enabled) {}
 
-Surface::~Surface() {
-    FreeVBO();
-    delete brush;
-}
+Surface::~Surface() { FreeVBO(); }
 
 Surface* Surface::Copy() const {
     Surface* s = new Surface();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lumo {
@@ -32,8 +33,8 @@ class Surface {
     std::vector<float> vert_weight2;
     std::vector<float> vert_weight3;
     std::vector<float> vert_weight4;
-    Brush* brush;      // owned
-    Shader* ShaderMat; // not owned
+    std::unique_ptr<Brush> brush; // never null
+    Shader* ShaderMat;            // not owned
     // Positions, UV set 0, UV set 1, normals, colours, triangle indices.
     unsigned int vbo_id[6] = {0, 0, 0, 0, 0, 0};
     int vert_array_size = 1;
@@ -51,7 +52,6 @@ class Surface {
     unsigned int vbo_top_index = 0;
 
     Surface();
-    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
@@ -118,6 +118,7 @@ class Surface {
 
   private:
     int ref_count = 1;
+    ~Surface(); // counted: only the last Release deletes
 
     float* VertexSlot(std::vector<float>& arr, int vid, int width);
     const float* VertexSlot(const std::vector<float>& arr, int vid, int width) const;
@@ -128,5 +129,11 @@ class Surface {
     float TriangleNormal(int tri, int axis) const;
     void SetChannel(int channel, float value);
 };
+
+// The one reference to a surface that no mesh lists, let go through the count.
+struct SurfaceRelease {
+    void operator()(Surface* surf) const { Surface::Release(surf); }
+};
+using SurfacePtr = std::unique_ptr<Surface, SurfaceRelease>;
 
 } // namespace lumo

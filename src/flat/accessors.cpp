@@ -347,7 +347,7 @@ float* BoneFieldFloat(Bone* obj, int member) {
 }
 
 AnimationKeys* BoneFieldAnimationKeys(Bone* obj, int member) {
-    return obj && member == BONE_keys ? obj->keys : nullptr;
+    return obj && member == BONE_keys ? obj->keys.get() : nullptr;
 }
 
 Matrix* BoneFieldMatrix(Bone* obj, int member) {
@@ -841,7 +841,7 @@ float* SurfaceFieldFloat(Surface* obj, int member) {
 }
 
 Brush* SurfaceFieldBrush(Surface* obj, int member) {
-    return obj && member == SURFACE_brush ? obj->brush : nullptr;
+    return obj && member == SURFACE_brush ? obj->brush.get() : nullptr;
 }
 
 Shader* SurfaceFieldShader(Surface* obj, int member) {

@@ -206,7 +206,7 @@ class B3DReader {
     float pitch_ = 0, yaw_ = 0, roll_ = 0;
 
     Mesh* mesh_ = nullptr;
-    std::unique_ptr<Surface> vertices_; // the last VRTS chunk, in no mesh
+    SurfacePtr vertices_; // the last VRTS chunk, in no mesh
     Surface* tri_surf_ = nullptr;
     int tri_brush_id_ = -1;
     int mesh_brush_id_ = -1;
@@ -415,7 +415,7 @@ void B3DReader::ReadMesh() {
 }
 
 void B3DReader::ReadVrts() {
-    vertices_ = std::make_unique<Surface>();
+    vertices_ = SurfacePtr(new Surface());
     Surface& s = *vertices_;
     vert_flags_ = Int();
     int64_t sets = std::max(Int(), 0);
@@ -549,7 +549,7 @@ void B3DReader::ReadBone() {
     bone->n_sx = nsx_, bone->n_sy = nsy_, bone->n_sz = nsz_;
     bone->n_rx = pitch_, bone->n_ry = yaw_, bone->n_rz = roll_;
     bone->n_qw = -nqw_, bone->n_qx = nqx_, bone->n_qy = nqy_, bone->n_qz = -nqz_;
-    bone->keys = new AnimationKeys;
+    bone->keys = std::make_unique<AnimationKeys>();
     bone->keys->frames = anim_frames_;
     bone->keys->Resize(anim_frames_ + 1);
     Attach(bone);
@@ -570,7 +570,7 @@ void B3DReader::ReadBone() {
 void B3DReader::ReadKeys() {
     const int flags = Int();
     const std::size_t record = 4 + ((flags & 1) ? 12 : 0) + ((flags & 2) ? 12 : 0) + ((flags & 4) ? 16 : 0);
-    AnimationKeys* keys = bone_ ? bone_->keys : nullptr;
+    AnimationKeys* keys = bone_ ? bone_->keys.get() : nullptr;
     while (NextRecord(record)) {
         const int frame = Int();
         float p[3] = {0, 0, 0}, s[3] = {0, 0, 0}, q[4] = {0, 0, 0, 0};

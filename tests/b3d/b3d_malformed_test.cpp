@@ -85,7 +85,8 @@ TEST_F(MalformedTest, TrianglesOutsideTheVerticesAreDropped) {
 }
 
 TEST_F(MalformedTest, TrimmingDropsTrianglesOutsideTheKeptRange) {
-    Surface s;
+    const SurfacePtr held(new Surface());
+    Surface& s = *held;
     for (int i = 0; i < 6; ++i) s.AddVertex(float(i), 0, 0);
     s.AddTriangle(2, 3, 4);
     s.AddTriangle(0, 1, 5);
@@ -296,7 +297,7 @@ TEST_F(MalformedTest, BrushRecordsKeepEightTexturesAndStayInStep) {
     model.nodes.push_back(n);
     Mesh* m = ReadMesh(model);
     ASSERT_NE(m, nullptr);
-    const Brush* b = m->GetSurface(1)->brush;
+    const Brush* b = m->GetSurface(1)->brush.get();
     EXPECT_EQ(b->name, "second");
     EXPECT_FLOAT_EQ(b->red, 0.5f);
     EXPECT_EQ(b->no_texs, 8);

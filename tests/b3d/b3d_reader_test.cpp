@@ -223,8 +223,8 @@ TEST_F(TexturedTest, BrushesTexturesAndVertexData) {
     Mesh* m = ReadMesh(b3dwriter::TwoBrushQuad(Path("red.ppm"), Path("green.ppm")));
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->CountSurfaces(), 2);
-    const Brush* red = m->GetSurface(1)->brush;
-    const Brush* green = m->GetSurface(2)->brush;
+    const Brush* red = m->GetSurface(1)->brush.get();
+    const Brush* green = m->GetSurface(2)->brush.get();
     EXPECT_EQ(red->name, "red");
     EXPECT_FLOAT_EQ(red->red, 1);
     EXPECT_FLOAT_EQ(red->green, 0);

@@ -55,7 +55,7 @@ TEST_F(AccessorTest, FieldAccessorsReachTheirMembersAndNothingElse) {
     Light* light = Light::CreateLight(1, nullptr);
     Sprite* sprite = Sprite::CreateSprite(nullptr);
     Bone* bone = mesh->CreateBone(nullptr);
-    AnimationKeys* keys = bone->keys;
+    AnimationKeys* keys = bone->keys.get();
     keys->Resize(3);
     Brush* brush = Brush::CreateBrush(1, 2, 3);
     Texture* tex = Texture::CreateTexture(4, 4, 1);
@@ -289,7 +289,7 @@ TEST_F(AccessorTest, FieldAccessorsReachTheirMembersAndNothingElse) {
         {"SurfaceFieldBrush",
          26,
          [&](int m) { return (const void*)SurfaceFieldBrush(surf, m); },
-         {{17, surf->brush}}},
+         {{17, surf->brush.get()}}},
         {"SurfaceFieldShader",
          26,
          [&](int m) { return (const void*)SurfaceFieldShader(surf, m); },

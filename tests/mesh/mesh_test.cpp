@@ -58,8 +58,8 @@ TEST_F(MeshOps, SurfacesAreNumberedFromOneAndCounted) {
     EXPECT_EQ(m->reset_col_tree, 1);
     Brush* b = Brush::CreateBrush(255, 0, 0);
     Surface* s = m->CreateSurface(b);
-    EXPECT_NE(s->brush, b);
-    EXPECT_EQ(Brush::CompareBrushes(s->brush, b), 1);
+    EXPECT_NE(s->brush.get(), b);
+    EXPECT_EQ(Brush::CompareBrushes(s->brush.get(), b), 1);
     delete b;
     EXPECT_EQ(m->CountSurfaces(), 2);
     EXPECT_EQ(m->GetSurface(1), a);
@@ -233,7 +233,7 @@ TEST_F(MeshOps, AddMeshMergesEqualBrushesAndSkipsEmptySurfaces) {
 
     const Surface* made = dst->GetSurface(2);
     EXPECT_NE(made, red);
-    EXPECT_EQ(Brush::CompareBrushes(made->brush, red->brush), 1);
+    EXPECT_EQ(Brush::CompareBrushes(made->brush.get(), red->brush.get()), 1);
     EXPECT_EQ(made->CountVertices(), 3);
     EXPECT_EQ(made->TriangleVertex(0, 1), 1);
     EXPECT_EQ(dst->reset_bounds, 1);

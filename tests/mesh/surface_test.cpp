@@ -235,7 +235,7 @@ TEST_F(SurfaceTest, CopyTakesArraysAndBrushValuesButNoBuffers) {
     EXPECT_EQ(c->tris, s->tris);
     EXPECT_EQ(c->vert_weight2, s->vert_weight2);
     EXPECT_NE(c->brush, s->brush);
-    EXPECT_EQ(Brush::CompareBrushes(c->brush, s->brush), 1);
+    EXPECT_EQ(Brush::CompareBrushes(c->brush.get(), s->brush.get()), 1);
     EXPECT_EQ(c->brush->name, "red");
     EXPECT_EQ(c->vmin, 4);
     EXPECT_EQ(c->vmax, 9);
@@ -254,10 +254,10 @@ TEST_F(SurfaceTest, BrushesArePaintedAndHandedOutAsCopies) {
     b->BrushBlend(3);
     s->PaintSurface(b);
     s->PaintSurface(nullptr);
-    EXPECT_NE(s->brush, b);
-    EXPECT_EQ(Brush::CompareBrushes(s->brush, b), 1);
+    EXPECT_NE(s->brush.get(), b);
+    EXPECT_EQ(Brush::CompareBrushes(s->brush.get(), b), 1);
     Brush* got = s->GetSurfaceBrush();
-    EXPECT_NE(got, s->brush);
+    EXPECT_NE(got, s->brush.get());
     EXPECT_EQ(got->blend, 3);
     delete got;
     delete b;
@@ -387,7 +387,7 @@ TEST_F(SurfaceTest, EachOperationMarksTheArraysItChanges) {
         {"SurfaceAlpha", [](Mesh*, Surface* s) { s->SurfaceAlpha(1); }, 8},
         {"Surface::UpdateNormals", [](Mesh*, Surface* s) { s->UpdateNormals(); }, 4},
         {"UpdateTexCoords", [](Mesh*, Surface* s) { s->UpdateTexCoords(); }, 0},
-        {"PaintSurface", [](Mesh*, Surface* s) { s->PaintSurface(s->brush); }, 0},
+        {"PaintSurface", [](Mesh*, Surface* s) { s->PaintSurface(s->brush.get()); }, 0},
         {"ClearSurface", [](Mesh*, Surface* s) { s->ClearSurface(0, 0); }, -1},
         {"RemoveTri", [](Mesh*, Surface* s) { s->RemoveTri(0); }, -1},
         {"FlipMesh", [](Mesh* m, Surface*) { m->FlipMesh(); }, 4 | 16},
@@ -399,7 +399,7 @@ TEST_F(SurfaceTest, EachOperationMarksTheArraysItChanges) {
         {"Mesh::UpdateNormals", [](Mesh* m, Surface*) { m->UpdateNormals(); }, 4},
         {"MeshColor", [](Mesh* m, Surface*) { m->MeshColor(1, 2, 3, 1); }, 8},
         {"MeshAlpha", [](Mesh* m, Surface*) { m->MeshAlpha(0.5f); }, 8},
-        {"PaintMesh", [](Mesh* m, Surface* s) { m->PaintMesh(s->brush); }, 0},
+        {"PaintMesh", [](Mesh* m, Surface* s) { m->PaintMesh(s->brush.get()); }, 0},
         {"AddMesh (target)", [](Mesh* m, Surface*) { m->AddMesh(m); }, -1},
     };
     for (const Case& c : cases) {

@@ -108,6 +108,22 @@ TEST_F(Hierarchy, FreeingAParentFreesItsSubtreeAndUnlistsIt) {
     EXPECT_EQ(Root()->child_list, (std::vector<Entity*>{keep}));
 }
 
+// A kind's FreeEntity that leaves out the base free would leave the entity in the lists: deleting an
+// entity still in the scene is an assertion.
+struct SkipsTheBaseFree : Pivot {
+    void FreeEntity() override { delete this; }
+};
+
+TEST_F(Hierarchy, AFreeThatSkipsTheBaseFreeIsCaught) {
+    EXPECT_DEATH(
+        {
+            Entity* e = new SkipsTheBaseFree;
+            e->AddParent(nullptr);
+            e->FreeEntity();
+        },
+        "without Entity::FreeEntity");
+}
+
 TEST_F(Hierarchy, RootCannotBeFreedOrReparented) {
     Pivot* p = Pivot::CreatePivot();
     Root()->FreeEntity();

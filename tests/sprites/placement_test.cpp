@@ -40,7 +40,8 @@ TEST_F(SpriteTest, DrawMatrixPlacesTheQuadCorners) {
         s->ScaleSprite(c.scale_x, c.scale_y);
         s->HandleSprite(c.handle_x, c.handle_y);
         UpdateSprite(*cam, *s);
-        Surface surf;
+        const SurfacePtr held(new Surface());
+        Surface& surf = *held;
         AddTransformedSpriteToSurface(*s, surf);
         ASSERT_EQ(surf.CountVertices(), 4);
         ASSERT_EQ(surf.CountTriangles(), 2);
@@ -57,7 +58,8 @@ TEST_F(SpriteTest, QuadsAppendAfterWhatTheSurfaceHolds) {
     Sprite* s = Sprite::CreateSprite();
     s->PositionEntity(0, 0, 5);
     UpdateSprite(*cam, *s);
-    Surface surf;
+    const SurfacePtr held(new Surface());
+    Surface& surf = *held;
     AddTransformedSpriteToSurface(*s, surf);
     s->PositionEntity(4, 0, 5);
     UpdateSprite(*cam, *s);
@@ -120,7 +122,8 @@ TEST_F(SpriteTest, BatchedQuadTakesTheSpriteUvs) {
     s->SpriteTexCoords(32, 0, 32, 32, 128, 128, 0);
     s->SpriteTexCoords(0, 0, 1, 1, 2, 2, 1); // set 1 is not carried
     UpdateSprite(*cam, *s);
-    Surface surf;
+    const SurfacePtr held(new Surface());
+    Surface& surf = *held;
     AddTransformedSpriteToSurface(*s, surf);
     const float want[4][2] = {{0.25f, 0.25f}, {0.25f, 0}, {0.5f, 0}, {0.5f, 0.25f}};
     for (int v = 0; v < 4; ++v) {
@@ -149,7 +152,8 @@ TEST_F(SpriteTest, BatchedQuadColoursFollowTheVertexColourEffects) {
         for (int v = 0; v < 4; ++v)
             q.VertexColor(v, 10.0f * float(v), 20.0f * float(v), 30.0f * float(v), 0.25f);
         UpdateSprite(*cam, *s);
-        Surface surf;
+        const SurfacePtr held(new Surface());
+        Surface& surf = *held;
         AddTransformedSpriteToSurface(*s, surf);
         for (int v = 0; v < 4; ++v) {
             SCOPED_TRACE(v);

@@ -198,7 +198,7 @@ TEST_F(ThreeDSMapTest, MapsGoToSlotsZeroAndOneWithTheirValues) {
     Mesh* m = Read(Objects({mat}, {WithFaceMaterials(w::Square("a", 0, 0, 0), {{"tex", {0, 1}}})}));
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->CountSurfaces(), 1);
-    const Brush* b = m->GetSurface(1)->brush;
+    const Brush* b = m->GetSurface(1)->brush.get();
     EXPECT_EQ(b->no_texs, 2);
     ASSERT_NE(b->tex[0], nullptr);
     ASSERT_NE(b->tex[1], nullptr);
