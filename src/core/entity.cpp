@@ -770,7 +770,8 @@ void Entity::ClearCollisionRecords() {
 
 void Entity::ForgetOwnRecords() {
     for (const CollisionImpact& rec : collision) {
-        if (!rec.ent) continue;
+        // While everything is freed, an entity named here may already be gone.
+        if (!rec.ent || FreedByFreeAll(rec.ent)) continue;
         std::vector<Entity*>& names = rec.ent->named_by_;
         const auto it = std::find(names.rbegin(), names.rend(), this);
         if (it != names.rend()) {
