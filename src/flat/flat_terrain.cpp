@@ -1,5 +1,6 @@
-// Flat commands of terrains and geospheres.
+// Flat commands of terrains, geospheres and octrees.
 #include "effects/geosphere.h"
+#include "effects/octree.h"
 #include "effects/terrain.h"
 #include "flat/flat.h"
 
@@ -27,6 +28,16 @@ void ModifyGeosphere(Geosphere* geo, int x, int z, float new_height) {
 // The height scale.
 void GeosphereHeight(Geosphere* geo, float h) {
     if (geo) geo->vsize = h;
+}
+
+OcTree* CreateOcTree(float w, float h, float d, Entity* parent_ent) {
+    return OcTree::CreateOcTree(w, h, d, parent_ent);
+}
+void OctreeMesh(OcTree* octree, Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far) {
+    if (octree) octree->OctreeMesh(mesh, level, X, Y, Z, Near, Far);
+}
+void OctreeBlock(OcTree* octree, Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far) {
+    if (octree) octree->OctreeBlock(mesh, level, X, Y, Z, Near, Far);
 }
 
 } // namespace lumo::flat

@@ -145,6 +145,8 @@ TEST_F(CommandTest, ANullObjectChangesNothingAndGivesZero) {
 // value or set one field are as easy to get wrong as the others).
 TEST_F(CommandTest, EveryOtherCommandOnANullObjectDoesNothing) {
     const std::vector<std::pair<const char*, std::function<double()>>> calls = {
+        {"OctreeMesh", [] { return f::OctreeMesh(nullptr, nullptr, 1, 0, 0, 0, 0, 10), 0.0; }},
+        {"OctreeBlock", [] { return f::OctreeBlock(nullptr, nullptr, 1, 0, 0, 0, 0, 10), 0.0; }},
         {"BackBufferToTex", [] { return f::BackBufferToTex(nullptr, 1), 0.0; }},
         {"AnimLength", [] { return double(f::AnimLength(nullptr)); }},
         {"AnimTime", [] { return double(f::AnimTime(nullptr)); }},
