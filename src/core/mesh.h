@@ -1,6 +1,7 @@
-// Mesh: the entity that carries geometry as a list of surfaces. Creation and primitives, model
-// loading by extension, whole-mesh vertex operations, merging, copies and repeats, bounds and the
-// collision tree.
+// Mesh: the entity that carries geometry as a list of surfaces. Its members are defined by purpose:
+// mesh.cpp (lifetime, surfaces, bones), mesh_primitives.cpp, mesh_copy.cpp (copies, repeats,
+// merging), mesh_ops.cpp (whole-mesh operations), mesh_bounds.cpp (bounds, transparency, the
+// collision tree, intersection), mesh_render.cpp (drawing) and loaders/model_readers.cpp (loading).
 #pragma once
 
 #include <memory>
