@@ -28,7 +28,7 @@ float LargestLocalCoordinate(const Entity* cube, const Vector& p) {
 TEST_F(CameraPickTest, DrawnPixelsPickTheCubeOnItsSurfaceAndBackgroundPixelsNothing) {
     for (const int mode : {2, 3}) {
         SCOPED_TRACE(mode == 2 ? "picked by polygons" : "picked by box");
-        ResetPicking();
+        ResetScene();
         Camera* cam = Camera::CreateCamera(nullptr);
         cam->CameraClsColor(0, 0, 0);
         Mesh* cube = RedCube(Vector(0.7f, -0.4f, 6), mode);
@@ -93,8 +93,10 @@ TEST_F(CameraPickTest, TheViewportCentrePicksAlongTheViewAxis) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        ResetPicking();
+        ResetScene();
         Camera* cam = Camera::CreateCamera(nullptr);
+        ASSERT_EQ(cam->vwidth, Width());
+        ASSERT_EQ(cam->vheight, Height());
         if (r.vw > 0) cam->CameraViewport(r.vx, r.vy, r.vw, r.vh);
         cam->TurnEntity(0, r.yaw, 0);
         // A sphere 5 ahead along the camera's z axis.

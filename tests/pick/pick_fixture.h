@@ -65,6 +65,11 @@ class CameraPickTest : public GLTest, public PickScene {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
         EngineGLReady();
+        ResetScene();
+    }
+    // An empty world whose new cameras fill the window (clearing the world puts the engine's own
+    // default size back).
+    void ResetScene() {
         ResetPicking();
         Global::width = Width();
         Global::height = Height();
