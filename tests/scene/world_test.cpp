@@ -19,6 +19,17 @@ namespace {
 
 class World : public SceneTest {};
 
+// The world's clean-up of a freed entity is required: freeing without it is an assertion, never a
+// free that leaves actions or picks naming the entity.
+TEST_F(World, FreeingWithoutTheWorldsCleanUpIsCaught) {
+    EXPECT_DEATH(
+        {
+            const ScopedSeam none(SeamEntries{});
+            Pivot::CreatePivot()->FreeEntity();
+        },
+        "required");
+}
+
 TEST_F(World, AmbientLightStoresFractionsUnclamped) {
     Global::AmbientLight(255, 128, 0);
     EXPECT_FLOAT_EQ(Global::ambient_red, 1);
