@@ -21,7 +21,8 @@ mkdir -p "$WORK/build" "$WORK/logs" "$WORK/shots"
 if ! dpkg -s libirrlicht-dev >/dev/null 2>&1; then
     apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q libirrlicht-dev
 fi
-ours="$("$root/scripts/build.sh" release bench_cube_scene)/bench/bench_cube_scene"
+# OURS: another build of the benchmark (a copy, or an older commit's).
+ours=${OURS:-"$("$root/scripts/build.sh" release bench_cube_scene)/bench/bench_cube_scene"}
 peer=$WORK/build/render_cubes
 floor=$WORK/build/floor
 if [ ! -x "$peer" ] || [ "$PEERS/render_cubes.cpp" -nt "$peer" ]; then

@@ -280,12 +280,10 @@ bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m
 
 // A draw from buffers reads what UpdateVBO last gave them, which the counts it kept describe; the
 // arrays may have changed since. Without the scan of the triangles, a steady scene of buffered
-// surfaces never reads its arrays. Counts that no longer match the triangle count fall back to
-// the arrays.
+// surfaces never reads its arrays. A triangle count beyond the indices uploaded would read past
+// the index buffer; the highest uploaded index bounds the ones drawn.
 bool BuffersCover(const Surface* surf, const Surface* pos_surf, const Material& m, unsigned& last) {
-    if (surf->no_tris <= 0) return false;
-    if (surf->vbo_indices != static_cast<unsigned>(surf->no_tris) * 3)
-        return ArraysCover(surf, pos_surf, m, last);
+    if (surf->no_tris <= 0 || surf->vbo_indices < static_cast<unsigned>(surf->no_tris) * 3) return false;
     last = surf->vbo_top_index;
     const unsigned verts = last + 1;
     if (pos_surf->vbo_verts[0] < verts) return false;

@@ -376,5 +376,24 @@ TEST_F(RenderPassTest, LoadedProductIsGLsProduct) {
     glLoadIdentity();
 }
 
+TEST_F(RenderPassTest, MoreTrianglesThanTheIndexBufferHoldsDrawNothing) {
+    // Triangles added behind the buffers' back (no reset_vbo): drawing them from the buffers
+    // would read past the index buffer.
+    MakeCamera(0, 0, 255);
+    Mesh* cube = FlatCube(0, 0, 5);
+    Surface* surf = cube->surf_list.front();
+    Global::RenderWorld();
+    ASSERT_TRUE(Near(Centre(), kRed, 0));
+    surf->tris.insert(surf->tris.end(), {0, 1, 2});
+    ++surf->no_tris;
+    Global::RenderWorld();
+    EXPECT_TRUE(Near(Centre(), kBlue, 0));
+    // Marked as changed, the indices go to the buffer and the surface draws again.
+    surf->reset_vbo |= 16;
+    Global::RenderWorld();
+    EXPECT_TRUE(Near(Centre(), kRed, 0));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 } // namespace
 } // namespace lumo::test
