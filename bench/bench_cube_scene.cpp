@@ -96,6 +96,11 @@ void CubeScene(benchmark::State& state) {
     const double allocs = static_cast<double>(lumo::bench::Allocations() - before);
     state.counters["drawn"] = static_cast<double>(Camera::render_list.size());
     state.counters["allocs_per_frame"] = allocs / static_cast<double>(state.iterations());
+    GLint depth_bits = 0, stencil_bits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
+    state.counters["depth_bits"] = depth_bits;
+    state.counters["stencil_bits"] = stencil_bits;
 }
 
 BENCHMARK(CubeScene)
