@@ -1,6 +1,8 @@
 // AnimationKeys: copying, resizing and joining the per-frame key vectors.
 #include "core/animation_keys.h"
 
+#include "core/free_observer.h"
+
 namespace lumo {
 
 namespace {
@@ -11,6 +13,8 @@ template <class F> void ForEachKeyVector(AnimationKeys& a, F f) {
 }
 
 } // namespace
+
+AnimationKeys::~AnimationKeys() { NotifyFreed(FreedKind::AnimationKeys, this); }
 
 AnimationKeys* AnimationKeys::Copy() const { return new AnimationKeys(*this); }
 

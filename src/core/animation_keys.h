@@ -19,6 +19,9 @@ class AnimationKeys {
     std::vector<float> qw, qx, qy, qz; // rotation keys, (w, x, y, z) for QuatToMat
 
     AnimationKeys() = default;
+    ~AnimationKeys();
+    AnimationKeys(const AnimationKeys&) = default;
+    AnimationKeys& operator=(const AnimationKeys&) = default;
 
     // The caller owns the result.
     AnimationKeys* Copy() const;

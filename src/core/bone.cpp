@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/animation_keys.h"
+#include "core/free_observer.h"
 #include "core/mesh.h"
 
 namespace lumo {
@@ -18,7 +19,11 @@ void Unlist(Mesh* mesh, const Bone* bone) {
 
 } // namespace
 
-Bone::~Bone() = default;
+Bone::~Bone() {
+    NotifyFreed(FreedKind::Matrix, &mat2);
+    NotifyFreed(FreedKind::Matrix, &inv_mat);
+    NotifyFreed(FreedKind::Matrix, &tform_mat);
+}
 
 Entity* Bone::CopyEntity(Entity* parent_ent) {
     Bone* bone = new Bone;

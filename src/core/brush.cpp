@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/free_observer.h"
 #include "core/texture.h"
 
 namespace lumo {
@@ -46,6 +47,7 @@ Brush& Brush::operator=(const Brush& other) {
 }
 
 Brush::~Brush() {
+    NotifyFreed(FreedKind::Brush, this);
     for (int i = 0; i < max_texs; ++i) DropTexture(i);
 }
 

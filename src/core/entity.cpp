@@ -9,6 +9,7 @@
 
 #include "core/animation.h"
 #include "core/collision_pair.h"
+#include "core/free_observer.h"
 #include "core/global.h"
 #include "core/mesh.h"
 #include "core/pick_list.h"
@@ -84,7 +85,13 @@ template <class F> void ForSelfAndChildren(Entity* ent, int recursive, F f) {
 
 // ---- Hierarchy ----
 
-Entity::~Entity() { assert(!linked_ && "an entity in the scene was deleted without Entity::FreeEntity"); }
+Entity::~Entity() {
+    assert(!linked_ && "an entity in the scene was deleted without Entity::FreeEntity");
+    NotifyFreed(FreedKind::Entity, this);
+    NotifyFreed(FreedKind::Matrix, &mat);
+    NotifyFreed(FreedKind::Matrix, &rotmat);
+    NotifyFreed(FreedKind::Matrix, &old_mat);
+}
 
 void Entity::AddParent(Entity* parent_ent) {
     linked_ = true;

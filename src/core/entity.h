@@ -92,6 +92,7 @@ class Entity {
 
     Entity() = default;
     // Asserts that an entity that was linked into the scene went through Entity::FreeEntity.
+    // Tells the free observer of the entity and its embedded matrices.
     virtual ~Entity();
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;

@@ -11,6 +11,7 @@
 #include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/brush.h"
+#include "core/free_observer.h"
 #include "core/global.h"
 #include "core/mesh_collider.h"
 #include "core/mesh_csg.h"
@@ -26,7 +27,10 @@ namespace lumo {
 
 Mesh::Mesh() = default;
 
-Mesh::~Mesh() { ReleaseSurfaces(); }
+Mesh::~Mesh() {
+    ReleaseSurfaces();
+    NotifyFreed(FreedKind::Matrix, &mat_sp);
+}
 
 std::unordered_set<Surface*> Mesh::HeldSurfaces() const {
     std::unordered_set<Surface*> held;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/brush.h"
+#include "core/free_observer.h"
 #include "core/global.h"
 #include "math/vector.h"
 
@@ -16,7 +17,10 @@ namespace lumo {
 Surface::Surface()
     : brush(std::make_unique<Brush>()), ShaderMat(Global::ambient_shader), vbo_enabled(Global::vbo_enabled) {}
 
-Surface::~Surface() { FreeVBO(); }
+Surface::~Surface() {
+    NotifyFreed(FreedKind::Surface, this);
+    FreeVBO();
+}
 
 Surface* Surface::Copy() const {
     Surface* s = new Surface();

@@ -15,6 +15,7 @@
 
 #include "core/camera.h"
 #include "core/file_stream.h"
+#include "core/free_observer.h"
 #include "core/global.h"
 #include "core/seam.h"
 #include "core/string_helper.h"
@@ -130,7 +131,7 @@ std::deque<Texture*>& Shells() {
 
 } // namespace
 
-Texture::~Texture() = default;
+Texture::~Texture() { NotifyFreed(FreedKind::Texture, this); }
 
 void Texture::Retain(Texture* tex) {
     if (tex) ++tex->ref_count;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "core/camera.h"
+#include "core/free_observer.h"
 #include "core/global.h"
 #include "core/light.h"
 #include "core/mesh.h"
@@ -18,6 +19,8 @@
 #include "effects/screen_quad.h"
 
 namespace lumo {
+
+ShadowObject::~ShadowObject() { NotifyFreed(FreedKind::ShadowObject, this); }
 
 namespace {
 

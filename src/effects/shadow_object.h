@@ -66,7 +66,7 @@ class ShadowObject {
 
   private:
     ShadowObject() = default;
-    ~ShadowObject() = default;
+    ~ShadowObject();
 
     // The volume surface that can take count more vertices, starting the next one when the
     // current one is full.

@@ -949,7 +949,9 @@ Entity* EntityIterEntity(Entity* obj, int list, int* cursor) {
 }
 
 void EntityPushBackEntity(Entity* obj, int list, Entity* child) {
-    if (obj && list == ENTITY_child_list) obj->child_list.push_back(child);
+    // A move, not a second listing: a child in two child lists would be freed twice. Moving into
+    // its own subtree is refused.
+    if (obj && child && list == ENTITY_child_list) child->EntityParent(obj, 0);
 }
 
 int MeshListSize(Mesh* obj, int list) {

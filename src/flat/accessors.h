@@ -103,6 +103,8 @@ const char* TextureFieldString(Texture* obj, int member);
 // ---- Member lists ----
 int EntityListSize(Entity* obj, int list);
 Entity* EntityIterEntity(Entity* obj, int list, int* cursor);
+// Moves child to the end of obj's child list (out of its former parent's), keeping its local
+// transform; refused when obj is child or one of its descendants.
 void EntityPushBackEntity(Entity* obj, int list, Entity* child);
 int MeshListSize(Mesh* obj, int list);
 Surface* MeshIterSurface(Mesh* obj, int list, int* cursor);

@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include "core/entity.h"
+#include "core/free_observer.h"
 #include "math/matrix.h"
 #include "physics/constraint.h"
 #include "physics/rigid_body.h"
 
 namespace lumo {
+
+Action::~Action() { NotifyFreed(FreedKind::Action, this); }
 
 Action* Action::CreateAction(Entity* ent, int kind, Entity* target, float a, float b, float c, float rate) {
     const bool tracks = kind == ACT_TRACK_BY_POINT || kind == ACT_TRACK_BY_DISTANCE;

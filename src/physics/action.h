@@ -62,7 +62,7 @@ class Action {
 
   private:
     Action() = default;
-    ~Action() = default;
+    ~Action();
 
     Action* waits_on = nullptr; // the predecessor holding this action in its next_actions
 

@@ -1,5 +1,6 @@
 // The accessors against the members they must reach. The numbers here are written out by hand, not
 // taken from the engine's identifier header, so a wrong or shifted identifier shows.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -538,9 +539,15 @@ TEST_F(AccessorTest, MeshListsAndPushBacks) {
     Entity* child = Pivot::CreatePivot(nullptr);
     EntityPushBackEntity(parent, 2, child);
     EXPECT_EQ(parent->child_list, (std::vector<Entity*>{child}));
+    EXPECT_EQ(child->parent, parent);
+    // The child left the top level, so freeing the parent frees it once.
+    EXPECT_EQ(std::count(Global::Root()->child_list.begin(), Global::Root()->child_list.end(), child), 0);
     EntityPushBackEntity(parent, 3, child);
     EXPECT_EQ(parent->child_list.size(), 1u);
-    parent->child_list.clear();
+    EntityPushBackEntity(child, 2, parent); // into its own subtree: refused
+    EXPECT_EQ(child->child_list.size(), 0u);
+    EXPECT_EQ(parent->parent, Global::Root());
+    parent->FreeEntity();
 }
 
 } // namespace
