@@ -1,0 +1,27 @@
+// The command layer: what applications include. Handle types, the layer's lists and registries and
+// the module functions. Pulls in no GL, SDL or X11 header.
+#pragma once
+
+#include "layer/layer_state.h"
+#include "layer/orvex.h"
+#include "layer/ref.h"
+#include "layer/t_action.h"
+#include "layer/t_animation_keys.h"
+#include "layer/t_bone.h"
+#include "layer/t_brush.h"
+#include "layer/t_camera.h"
+#include "layer/t_entity.h"
+#include "layer/t_global.h"
+#include "layer/t_light.h"
+#include "layer/t_list.h"
+#include "layer/t_map.h"
+#include "layer/t_matrix.h"
+#include "layer/t_mesh.h"
+#include "layer/t_pick.h"
+#include "layer/t_pivot.h"
+#include "layer/t_plinth2d.h"
+#include "layer/t_shader.h"
+#include "layer/t_shadow_object.h"
+#include "layer/t_surface.h"
+#include "layer/t_terrain.h"
+#include "layer/t_texture.h"

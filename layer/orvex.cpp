@@ -1,0 +1,88 @@
+// The layer's module start-ups and module functions.
+#include "layer/orvex.h"
+
+#include "flat/flat.h"
+#include "flat/free_observer.h"
+#include "layer/free_listener.h"
+#include "layer/layer_state.h"
+#include "layer/t_brush.h"
+#include "layer/t_global.h"
+#include "layer/t_plinth2d.h"
+#include "layer/t_texture.h"
+#include "platform/display.h"
+
+namespace lumo {
+
+void orvexlib() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    orvex();
+}
+
+void orvex() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    CreateLayerState();
+    LayerState& L = Layer();
+    L.desktop_width = platform::DesktopWidth();
+    L.desktop_height = platform::DesktopHeight();
+    L.desktop_depth = platform::DesktopDepth();
+    L.desktop_hertz = platform::DesktopHertz();
+    flat::SetFreeObserver(&HandleObjectFreed);
+}
+
+void orvexglgraphics() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    orvex();
+}
+
+int Graphics3D(int width, int height, int depth, int Mode, int rate, int flags, int usecanvas) {
+    TGlobal::Graphics3D(width, height, depth, Mode, rate, flags, usecanvas);
+    return 0;
+}
+
+int Text(int x, int y, const std::string& text) {
+    TPlinth2D::Text(x, y, text);
+    return 0;
+}
+
+int Begin2D() {
+    TPlinth2D::Begin2D();
+    return 0;
+}
+
+int End2D() {
+    TPlinth2D::End2D();
+    return 0;
+}
+
+int CopyList(TListBase& list) {
+    TGlobal::CopyList(list);
+    return 0;
+}
+
+int ListPushBack(TListBase& list, const Ref<THandle>& value, const Ref<TEntity>& ent) {
+    TGlobal::ListPushBack(list, value, ent);
+    return 0;
+}
+
+int BrushGLColor(const Ref<TBrush>& brush, float r, float g, float b, float a) {
+    flat::BrushGLColor(TBrush::GetInstance(brush), r, g, b, a);
+    return 0;
+}
+
+int BrushGLBlendFunc(const Ref<TBrush>& brush, int sfactor, int dfactor) {
+    flat::BrushGLBlendFunc(TBrush::GetInstance(brush), sfactor, dfactor);
+    return 0;
+}
+
+int TextureGLTexEnv(const Ref<TTexture>& tex, int target, int pname, int param) {
+    flat::TextureGLTexEnv(TTexture::GetInstance(tex), target, pname, param);
+    return 0;
+}
+
+} // namespace lumo

@@ -1,0 +1,44 @@
+// The layer's modules: the start-ups (orvexglgraphics, which every program runs first, chains to
+// orvex, which makes the registries and mirrors; orvexlib chains to it as well) and the functions
+// the modules give applications directly.
+#pragma once
+
+#include <string>
+
+#include "layer/ref.h"
+
+namespace lumo {
+
+class TBrush;
+class TEntity;
+class THandle;
+class TListBase;
+class TTexture;
+
+// Compile-time configuration of the layer.
+constexpr int USE_DRAW2D = 1;
+constexpr int USE_VBO = 1;
+constexpr int VBO_MIN_TRIS = 250;
+constexpr int LOG_NEW = 0;
+constexpr int LOG_DEL = 0;
+
+// Each runs once; a second call returns at once.
+void orvex();
+void orvexlib();
+void orvexglgraphics();
+
+// orvexglgraphics.
+int Graphics3D(int width, int height, int depth = 0, int Mode = 0, int rate = 60, int flags = -1,
+               int usecanvas = 0);
+int Text(int x, int y, const std::string& text);
+
+// orvex.
+int Begin2D();
+int End2D();
+int CopyList(TListBase& list);
+int ListPushBack(TListBase& list, const Ref<THandle>& value, const Ref<TEntity>& ent);
+int BrushGLColor(const Ref<TBrush>& brush, float r, float g, float b, float a);
+int BrushGLBlendFunc(const Ref<TBrush>& brush, int sfactor, int dfactor);
+int TextureGLTexEnv(const Ref<TTexture>& tex, int target, int pname, int param);
+
+} // namespace lumo

@@ -1,0 +1,67 @@
+// TAction: its registry, its mirror and the commands that free and chain actions.
+#include "layer/t_action.h"
+
+#include "flat/accessors.h"
+#include "flat/flat.h"
+#include "flat/ids.h"
+#include "layer/layer_state.h"
+#include "layer/mirror.h"
+#include "layer/t_entity.h"
+
+namespace lumo {
+
+TMap& TAction::Registry() { return Layer().action_map; }
+
+namespace {
+
+Ref<TAction> Lookup(Action* obj) { return TAction::GetObject(obj); }
+
+} // namespace
+
+void TAction::InitFields() {
+    act = flat::ActionFieldInt(instance, flat::ACTION_act);
+    AddList_();
+    exists = 1;
+}
+
+Ref<TAction> TAction::ActMoveBy(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
+    Action* action = flat::ActMoveBy(TEntity::GetInstance(ent), a, b, c, rate);
+    SyncCursors();
+    return LookUpOrCreate(action);
+}
+
+void TAction::AppendAction(const Ref<TAction>& act2) {
+    if (!exists) return;
+    flat::AppendAction(instance, GetInstance(act2));
+    SyncCursors();
+}
+
+void TAction::FreeAction() {
+    if (!exists) return;
+    Action* inst = instance;
+    Retire();
+    flat::FreeAction(inst);
+    SyncCursors();
+}
+
+void TAction::Retire() {
+    // What the action's kind reads once the engine action is gone.
+    static int completed = 0;
+    completed = 0;
+    act = &completed;
+    TRegistered::Retire();
+}
+
+void TAction::AddList_() {
+    LayerState& L = Layer();
+    mirror::Append(L.action_list, L.action_list_id, flat::ACTION_class, flat::ACTION_action_list,
+                   &flat::StaticIterAction, instance, Self<TAction>(), &Lookup);
+}
+
+void TAction::CopyList_() {
+    LayerState& L = Layer();
+    mirror::Rebuild(L.action_list, L.action_list_id, flat::ACTION_class, flat::ACTION_action_list,
+                    &flat::StaticIterAction, &Lookup);
+}
+
+} // namespace lumo

@@ -1,0 +1,148 @@
+// TEntity: the handle of an engine entity and the base of every entity handle type. It binds the
+// entity's fields by address, mirrors the entity into the layer's lists and its children into its
+// own child mirror, and drops all of that when the entity is freed.
+#pragma once
+
+#include <vector>
+
+#include "layer/layer_state.h"
+#include "layer/ref.h"
+#include "layer/t_handle.h"
+#include "layer/t_list.h"
+
+namespace lumo {
+
+class Entity;
+class TBrush;
+class TMatrix;
+
+class TEntity : public THandle {
+  public:
+    TList<TEntity> child_list;
+    Ref<TEntity> parent;
+    Ref<TMatrix> mat, rotmat;
+    float *px = nullptr, *py = nullptr, *pz = nullptr;
+    float *sx = nullptr, *sy = nullptr, *sz = nullptr;
+    float *rx = nullptr, *ry = nullptr, *rz = nullptr;
+    float *qw = nullptr, *qx = nullptr, *qy = nullptr, *qz = nullptr;
+    Ref<TBrush> brush;
+    int* order = nullptr;
+    float* alpha_order = nullptr;
+    int* hide = nullptr;
+    float* cull_radius = nullptr;
+    const char* name = nullptr;
+    const char* class_name = nullptr;
+    int *anim = nullptr, *anim_render = nullptr, *anim_mode = nullptr;
+    float *anim_time = nullptr, *anim_speed = nullptr;
+    int *anim_seq = nullptr, *anim_trans = nullptr, *anim_dir = nullptr;
+    int *anim_seqs_first = nullptr, *anim_seqs_last = nullptr;
+    int *no_seqs = nullptr, *anim_update = nullptr, *anim_list = nullptr;
+    int* collision_type = nullptr;
+    float *radius_x = nullptr, *radius_y = nullptr;
+    float *box_x = nullptr, *box_y = nullptr, *box_z = nullptr;
+    float *box_w = nullptr, *box_h = nullptr, *box_d = nullptr;
+    int* no_collisions = nullptr;
+    float *old_x = nullptr, *old_y = nullptr, *old_z = nullptr;
+    float *old_pitch = nullptr, *old_yaw = nullptr, *old_roll = nullptr;
+    float *new_x = nullptr, *new_y = nullptr, *new_z = nullptr;
+    int* new_no = nullptr;
+    Ref<TMatrix> old_mat;
+    int* dynamic = nullptr;
+    float *dynamic_x = nullptr, *dynamic_y = nullptr, *dynamic_z = nullptr;
+    float *dynamic_yaw = nullptr, *dynamic_pitch = nullptr, *dynamic_roll = nullptr;
+    int *pick_mode = nullptr, *obscurer = nullptr;
+    Entity* instance = nullptr;
+    int child_list_id = 0;
+
+    // The last TForm result (bound by InitGlobals).
+    inline static float *tformed_x = nullptr, *tformed_y = nullptr, *tformed_z = nullptr;
+
+    TEntity() { child_list.owner = this; }
+    ~TEntity() override;
+
+    // Registry functions of every entity type.
+    static Ref<TEntity> GetObject(const Entity* inst);
+    // 0 for a null handle and for one whose engine entity is gone.
+    static Entity* GetInstance(const Ref<TEntity>& obj);
+    static void FreeObject(const Entity* inst);
+    static void InitGlobals();
+
+    // Binding (each subtype runs its own version, which runs these).
+    virtual void InitFields();
+    // Mirrors this handle into list (entity_list or animate_list here; subtypes add their own).
+    virtual void AddList_(TListBase& list);
+    // Rebuilds entity_list or animate_list.
+    static void CopyList_(TListBase& list);
+    // Child mirrors: appends the newest engine child of this entity (list is child_list), or this
+    // handle to the root's mirror when the entity is top-level (list is the root's child_list).
+    virtual void AddList(TListBase& list);
+    // Rebuilds this entity's child mirror and settles pending_child_list.
+    virtual void CopyList(TListBase& list);
+    // Moves value's entity to the end of this entity's engine child list and mirrors it.
+    virtual void ListPushBack(TListBase& list, const Ref<THandle>& value);
+
+    virtual Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent) = 0;
+    virtual int Update() = 0;
+
+    // Drops the handle and its mirrors, then frees the engine entity and its subtree.
+    virtual void FreeEntity();
+    // Drops this handle and those of its descendants from every registry and mirror.
+    void FreeEntityList();
+
+    void Retire() override;
+
+    // A few commands the mechanism and its users need; the full set comes with the command layer.
+    void PositionEntity(float x, float y, float z, int glob = 0);
+    float EntityX(int glob = 0);
+    void EntityParent(const Ref<TEntity>& parent_ent, int glob = 1);
+    Ref<TEntity> GetParent();
+    int CountChildren();
+    Ref<TEntity> GetChild(int child_no);
+    void EntityPickMode(int pick_mode_no, int obscurer_no = 1);
+
+  protected:
+    // Registers h under inst in entity_map (retiring a handle there before), sets instance and
+    // runs h's InitFields. Null for 0.
+    template <class T> static Ref<T> Bind(Entity* inst, Ref<T> h);
+    // The common copy steps: flat CopyEntity, the copy's handle by make, the pick mirror.
+    template <class T> Ref<T> CopyWith(const Ref<TEntity>& parent_ent, Ref<T> (*make)(Entity*));
+    // What a subtype drops besides the entity part: its own mirror entries and part handles.
+    virtual void FreeOwnParts() {}
+    // The subtype's own mirrors emptied (the handle is retired).
+    virtual void ClearOwnMirrors() {}
+    Entity* CopyEngineEntity(Entity* parent_inst);
+    void AfterCopy(const Ref<TEntity>& copy);
+    // The child mirror rebuilt from the engine; notes this handle as pending when a child lacks one.
+    void RebuildChildMirror();
+    static void SettlePending();
+    bool Live() const { return exists != 0 && instance != nullptr; }
+    // The handles whose child mirrors hold this one.
+    std::vector<TEntity*> MirroringParents() const;
+    // child_list_id from the engine's child count.
+    void SyncChildCursor();
+
+  private:
+    bool retiring_ = false;
+};
+
+void RegisterEntityHandle(Entity* inst, const Ref<THandle>& h);
+
+template <class T> Ref<T> TEntity::Bind(Entity* inst, Ref<T> h) {
+    if (!inst) return nullptr;
+    RegisterEntityHandle(inst, h);
+    h->instance = inst;
+    h->InitFields();
+    // The command that made the object may have made others (a copy's subtree, a loaded model).
+    SyncCursors();
+    return h;
+}
+
+template <class T> Ref<T> TEntity::CopyWith(const Ref<TEntity>& parent_ent, Ref<T> (*make)(Entity*)) {
+    Entity* copy = CopyEngineEntity(GetInstance(parent_ent));
+    if (!copy) return nullptr;
+    Ref<T> h = make(copy);
+    AfterCopy(h);
+    return h;
+}
+
+} // namespace lumo

@@ -1,0 +1,53 @@
+// TLight: binding and the light_list mirror.
+#include "layer/t_light.h"
+
+#include "flat/accessors.h"
+#include "flat/casts.h"
+#include "flat/flat.h"
+#include "flat/ids.h"
+#include "layer/layer_state.h"
+#include "layer/mirror.h"
+#include "layer/t_global.h"
+
+namespace lumo {
+
+using namespace flat;
+
+namespace {
+
+Ref<TLight> Lookup(Light* obj) { return RefCast<TLight>(TEntity::GetObject(EntityOf(obj))); }
+
+} // namespace
+
+Ref<TLight> TLight::CreateObject(Entity* inst) { return Bind(inst, MakeRef<TLight>()); }
+
+Ref<TLight> TLight::CreateLight(int light_type, const Ref<TEntity>& parent_ent) {
+    return CreateObject(EntityOf(flat::CreateLight(light_type, GetInstance(parent_ent))));
+}
+
+void TLight::InitFields() {
+    TEntity::InitFields();
+    AddList_(Layer().light_list);
+}
+
+void TLight::AddList_(TListBase& list) {
+    TEntity::AddList_(list);
+    LayerState& L = Layer();
+    if (&list == &L.light_list)
+        mirror::Append(L.light_list, L.light_list_id, LIGHT_class, LIGHT_light_list, &StaticIterLight,
+                       LightOf(instance), Self<TLight>(), &Lookup);
+}
+
+void TLight::CopyList_(TListBase& list) {
+    TEntity::CopyList_(list);
+    LayerState& L = Layer();
+    if (&list == &L.light_list)
+        mirror::Rebuild(L.light_list, L.light_list_id, LIGHT_class, LIGHT_light_list, &StaticIterLight,
+                        &Lookup);
+}
+
+Ref<TEntity> TLight::CopyEntity(const Ref<TEntity>& parent_ent) {
+    return CopyWith<TLight>(parent_ent, &CreateObject);
+}
+
+} // namespace lumo

@@ -1,0 +1,21 @@
+// TLight: the handle of an engine light, mirrored into light_list as well as the entity mirrors.
+#pragma once
+
+#include "layer/t_entity.h"
+
+namespace lumo {
+
+class TLight : public TEntity {
+  public:
+    static Ref<TLight> CreateObject(Entity* inst);
+    static Ref<TLight> CreateLight(int light_type = 1, const Ref<TEntity>& parent_ent = nullptr);
+
+    void InitFields() override;
+    void AddList_(TListBase& list) override;
+    static void CopyList_(TListBase& list);
+
+    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    int Update() override { return 0; }
+};
+
+} // namespace lumo

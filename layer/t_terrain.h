@@ -1,0 +1,21 @@
+// TTerrain: the handle of an engine terrain, mirrored into terrain_list as well as the entity mirrors.
+#pragma once
+
+#include "layer/t_entity.h"
+
+namespace lumo {
+
+class TTerrain : public TEntity {
+  public:
+    static Ref<TTerrain> CreateObject(Entity* inst);
+    static Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent_ent = nullptr);
+
+    void InitFields() override;
+    void AddList_(TListBase& list) override;
+    static void CopyList_(TListBase& list);
+
+    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    int Update() override { return 0; }
+};
+
+} // namespace lumo
