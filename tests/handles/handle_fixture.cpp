@@ -36,12 +36,12 @@ void Walk(Entity* e, Live& live) {
         for (const auto* list : {&m->surf_list, &m->anim_surf_list})
             for (Surface* s : *list) {
                 live.surfaces.insert(s);
-                live.brushes.insert(s->brush);
+                live.brushes.insert(s->brush.get());
             }
     }
     if (auto* b = dynamic_cast<Bone*>(e)) {
         live.matrices.insert({&b->mat2, &b->inv_mat, &b->tform_mat});
-        if (b->keys) live.keys.insert(b->keys);
+        if (b->keys) live.keys.insert(b->keys.get());
     }
     for (Entity* c : e->child_list) Walk(c, live);
 }

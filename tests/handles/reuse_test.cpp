@@ -149,7 +149,7 @@ std::vector<ReuseCase> Cases() {
                      },
                      [] {
                          Mesh* mesh = flat::CreateMesh(nullptr);
-                         return static_cast<const void*>(flat::CreateBone(mesh, mesh)->keys);
+                         return static_cast<const void*>(flat::CreateBone(mesh, mesh)->keys.get());
                      },
                      [](const void* a) -> Ref<THandle> {
                          return TAnimationKeys::GetObject(static_cast<const AnimationKeys*>(a));
@@ -188,6 +188,7 @@ TEST_F(ReuseTest, AReusedAddressGetsAFreshHandleAndTheOldOneIsInert) {
             ASSERT_TRUE(freed.old);
             EXPECT_EQ(freed.old->exists, 0);
             EXPECT_EQ(c.lookup(freed.address), nullptr);
+            SyncCursors(); // an engine-side free moves no cursor until the layer acts again
             EXPECT_TRUE(MirrorsMatchEngine());
             // Objects freed together come back last freed first: make until the address is back.
             for (int tries = 0; tries < 16 && remade != freed.address; ++tries) remade = c.remake();
