@@ -23,6 +23,11 @@ std::unordered_map<Entity*, ParticleEmitter*> particle_owner;
 // a freed emitter leaves a null slot behind (removed after the walk), so indices stay put.
 int walk_depth = 0;
 
+// The emitter whose Update is running, and whether its particle function has freed it: the free
+// then leaves the object for Update to delete once it no longer reads it.
+ParticleEmitter* updating = nullptr;
+bool updating_freed = false;
+
 } // namespace
 
 ParticleEmitter* ParticleEmitter::CreateParticleEmitter(Entity* particle, Entity* parent) {
@@ -80,13 +85,20 @@ void ParticleEmitter::Update() {
         frame_count = 0;
         Emit();
     }
-    // Compacted in place: living records move down over the removed ones, oldest first.
+    ParticleEmitter* const outer = updating;
+    const bool outer_freed = updating_freed;
+    updating = this;
+    updating_freed = false;
+    // Compacted in place: living records move down over the removed ones, oldest first. A moved
+    // or ended record leaves no entity behind, so that every entity stays in one record only (the
+    // function may free the emitter, which frees what its records hold).
     std::size_t kept = 0;
     for (std::size_t i = 0; i < particles.size(); ++i) {
-        Particle& p = particles[i];
-        if (p.ent && p.life > 0) {
-            if (particle_function) particle_function(p.ent, p.life);
+        if (particles[i].ent && particles[i].life > 0 && particle_function) {
+            particle_function(particles[i].ent, particles[i].life);
+            if (updating_freed) break;
         }
+        Particle& p = particles[i];
         // Re-read: the function may have freed the particle.
         Entity* ent = p.ent;
         if (ent && p.life > 0) {
@@ -100,11 +112,24 @@ void ParticleEmitter::Update() {
             ent->mat.grid[3][1] = ent->py;
             ent->mat.grid[3][2] = -ent->pz;
             --p.life;
-            particles[kept++] = p;
+            if (kept != i) {
+                particles[kept] = p;
+                p.ent = nullptr;
+            }
+            ++kept;
         } else if (ent) {
+            p.ent = nullptr;
             particle_owner.erase(ent);
             ent->FreeEntity();
+            if (updating_freed) break;
         }
+    }
+    const bool freed = updating_freed;
+    updating = outer;
+    updating_freed = outer_freed;
+    if (freed) {
+        delete this;
+        return;
     }
     particles.resize(kept);
 }
@@ -150,6 +175,10 @@ void ParticleEmitter::FreeEntity() {
         p.ent->FreeEntity();
     }
     Entity::FreeEntity();
+    if (updating == this) {
+        updating_freed = true; // Update deletes it when the function returns
+        return;
+    }
     delete this;
 }
 

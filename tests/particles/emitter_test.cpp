@@ -317,5 +317,41 @@ TEST_F(ParticleTest, EmitterFreedDuringTheWalkIsSkipped) {
     EXPECT_EQ(last->frame_count, 1);
 }
 
+// A particle function that frees its own emitter (directly or through the emitter's parent) in
+// the middle of the emitter's update, after an older particle has ended in the same update.
+Entity* doomed = nullptr;
+int FreeDoomedAtLifeOne(Entity*, int life) {
+    if (life != 1 || !doomed) return 0;
+    Entity* ent = doomed;
+    doomed = nullptr;
+    ent->FreeEntity();
+    return 0;
+}
+
+TEST_F(ParticleTest, EmitterFreedByItsOwnParticleFunction) {
+    for (const bool through_parent : {false, true}) {
+        SCOPED_TRACE(through_parent ? "parent freed" : "emitter freed");
+        Reset();
+        Pivot* tmpl = Template();
+        const std::size_t entities = Entity::entity_list.size();
+        Pivot* holder = through_parent ? Pivot::CreatePivot() : nullptr;
+        ParticleEmitter* e = ParticleEmitter::CreateParticleEmitter(tmpl, holder);
+        ParticleEmitter* other = ParticleEmitter::CreateParticleEmitter(tmpl, nullptr);
+        e->rate = 0;
+        e->EmitterParticleLife(2);
+        e->EmitterParticleFunction(FreeDoomedAtLifeOne);
+        Updates(2); // particles of life 0 and 1 left
+        ASSERT_EQ(e->particles.size(), 2u);
+        doomed = through_parent ? static_cast<Entity*>(holder) : e;
+        Global::UpdateWorld(); // the oldest ends, the next one's function frees the emitter
+        EXPECT_EQ(doomed, nullptr);
+        EXPECT_EQ(ParticleEmitter::emitter_list, (std::vector<ParticleEmitter*>{other}));
+        EXPECT_EQ(other->frame_count, 1) << "the next emitter is still updated";
+        other->FreeEntity();
+        EXPECT_EQ(Entity::entity_list.size(), entities);
+        Updates(2);
+    }
+}
+
 } // namespace
 } // namespace lumo::test
