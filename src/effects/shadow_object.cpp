@@ -375,6 +375,8 @@ void ShadowObject::RenderVolume() {
 }
 
 void ShadowObject::ShadowRenderWorldZFail() {
+    // The count is of depth failures: an ordered entity drawn last leaves the depth test off.
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_STENCIL_TEST);
     glClearStencil(midStencilVal);
     glClear(GL_STENCIL_BUFFER_BIT);

@@ -113,6 +113,8 @@ void Stencil::UseStencil() {
     ScreenQuadMaterial(ambient, diffuse);
     if (alpha < 1.0f) BlendForScreenQuad();
     if (cls_zbuffer) {
+        // Depth is written only while the test is on; an ordered draw may have left it off.
+        glEnable(GL_DEPTH_TEST);
         glDepthRange(1.0, 1.0);
         glDepthFunc(GL_ALWAYS);
         glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
