@@ -27,8 +27,53 @@ Ref<TCamera> TCamera::CreateCamera(const Ref<TEntity>& parent_ent) {
     return h;
 }
 
+void TCamera::InitGlobals() {
+    projected_x = StaticFloat(CAMERA_class, CAMERA_projected_x);
+    projected_y = StaticFloat(CAMERA_class, CAMERA_projected_y);
+    projected_z = StaticFloat(CAMERA_class, CAMERA_projected_z);
+}
+
 void TCamera::InitFields() {
     TEntity::InitFields();
+    Camera* c = CameraOf(instance);
+    cls_color = CameraFieldChar(c, CAMERA_cls_color);
+    cls_zbuffer = CameraFieldChar(c, CAMERA_cls_zbuffer);
+    struct IntField {
+        int* TCamera::*member;
+        int id;
+    };
+    static constexpr IntField ints[] = {
+        {&TCamera::vx, CAMERA_vx},
+        {&TCamera::vy, CAMERA_vy},
+        {&TCamera::vwidth, CAMERA_vwidth},
+        {&TCamera::vheight, CAMERA_vheight},
+        {&TCamera::proj_mode, CAMERA_proj_mode},
+        {&TCamera::fog_mode, CAMERA_fog_mode},
+        {&TCamera::project_enabled, CAMERA_project_enabled},
+        {&TCamera::Viewport, CAMERA_viewport},
+    };
+    struct FloatField {
+        float* TCamera::*member;
+        int id;
+    };
+    static constexpr FloatField floats[] = {
+        {&TCamera::cls_r, CAMERA_cls_r},
+        {&TCamera::cls_g, CAMERA_cls_g},
+        {&TCamera::cls_b, CAMERA_cls_b},
+        {&TCamera::range_near, CAMERA_range_near},
+        {&TCamera::range_far, CAMERA_range_far},
+        {&TCamera::zoom, CAMERA_zoom},
+        {&TCamera::fog_r, CAMERA_fog_r},
+        {&TCamera::fog_g, CAMERA_fog_g},
+        {&TCamera::fog_b, CAMERA_fog_b},
+        {&TCamera::fog_range_near, CAMERA_fog_range_near},
+        {&TCamera::fog_range_far, CAMERA_fog_range_far},
+        {&TCamera::mod_mat, CAMERA_mod_mat},
+        {&TCamera::proj_mat, CAMERA_proj_mat},
+        {&TCamera::frustum, CAMERA_frustum},
+    };
+    for (const IntField& f : ints) this->*f.member = CameraFieldInt(c, f.id);
+    for (const FloatField& f : floats) this->*f.member = CameraFieldFloat(c, f.id);
     AddList_(Layer().cam_list);
 }
 

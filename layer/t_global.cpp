@@ -52,7 +52,12 @@ void TGlobal::InitGlobals() {
     blend_mode = StaticInt(GLOBAL_class, GLOBAL_blend_mode);
     fx1 = StaticInt(GLOBAL_class, GLOBAL_fx1);
     fx2 = StaticInt(GLOBAL_class, GLOBAL_fx2);
+    TCamera::InitGlobals();
     TEntity::InitGlobals();
+    TLight::InitGlobals();
+    TPick::InitGlobals();
+    TShadowObject::InitGlobals();
+    TTerrain::InitGlobals();
 }
 
 void TGlobal::CopyList(TListBase& list) {

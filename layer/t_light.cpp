@@ -25,8 +25,24 @@ Ref<TLight> TLight::CreateLight(int light_type, const Ref<TEntity>& parent_ent) 
     return CreateObject(EntityOf(flat::CreateLight(light_type, GetInstance(parent_ent))));
 }
 
+void TLight::InitGlobals() {
+    light_no = StaticInt(LIGHT_class, LIGHT_light_no);
+    no_lights = StaticInt(LIGHT_class, LIGHT_no_lights);
+    max_lights = StaticInt(LIGHT_class, LIGHT_max_lights);
+    gl_light = StaticInt(LIGHT_class, LIGHT_gl_light);
+}
+
 void TLight::InitFields() {
     TEntity::InitFields();
+    Light* l = LightOf(instance);
+    cast_shadow = LightFieldChar(l, LIGHT_cast_shadow);
+    light_type = LightFieldChar(l, LIGHT_light_type);
+    Range = LightFieldFloat(l, LIGHT_range);
+    red = LightFieldFloat(l, LIGHT_red);
+    green = LightFieldFloat(l, LIGHT_green);
+    blue = LightFieldFloat(l, LIGHT_blue);
+    inner_ang = LightFieldFloat(l, LIGHT_inner_ang);
+    outer_ang = LightFieldFloat(l, LIGHT_outer_ang);
     AddList_(Layer().light_list);
 }
 

@@ -7,6 +7,14 @@ namespace lumo {
 
 class TLight : public TEntity {
   public:
+    unsigned char *cast_shadow = nullptr, *light_type = nullptr;
+    float* Range = nullptr;
+    float *red = nullptr, *green = nullptr, *blue = nullptr;
+    float *inner_ang = nullptr, *outer_ang = nullptr;
+
+    inline static int *light_no = nullptr, *no_lights = nullptr, *max_lights = nullptr, *gl_light = nullptr;
+    static void InitGlobals();
+
     static Ref<TLight> CreateObject(Entity* inst);
     static Ref<TLight> CreateLight(int light_type = 1, const Ref<TEntity>& parent_ent = nullptr);
 

@@ -16,6 +16,21 @@ Ref<TShadowObject> Lookup(ShadowObject* obj) { return TShadowObject::GetObject(o
 
 } // namespace
 
+void TShadowObject::InitGlobals() {
+    using namespace flat;
+    VolumeLength = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_VolumeLength);
+    top_caps = StaticChar(SHADOWOBJECT_class, SHADOWOBJECT_top_caps);
+    parallel = StaticInt(SHADOWOBJECT_class, SHADOWOBJECT_parallel);
+    light_x = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_light_x);
+    light_y = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_light_y);
+    light_z = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_light_z);
+    midStencilVal = StaticInt(SHADOWOBJECT_class, SHADOWOBJECT_midStencilVal);
+    ShadowRed = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_ShadowRed);
+    ShadowGreen = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_ShadowGreen);
+    ShadowBlue = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_ShadowBlue);
+    ShadowAlpha = StaticFloat(SHADOWOBJECT_class, SHADOWOBJECT_ShadowAlpha);
+}
+
 void TShadowObject::InitFields() {
     exists = 1;
     AddList_();

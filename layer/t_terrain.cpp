@@ -25,6 +25,8 @@ Ref<TTerrain> TTerrain::CreateTerrain(int size, const Ref<TEntity>& parent_ent) 
     return CreateObject(EntityOf(flat::CreateTerrain(size, GetInstance(parent_ent))));
 }
 
+void TTerrain::InitGlobals() { triangleindex = StaticInt(TERRAIN_class, TERRAIN_triangleindex); }
+
 void TTerrain::InitFields() {
     TEntity::InitFields();
     AddList_(Layer().terrain_list);

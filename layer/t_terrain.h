@@ -7,6 +7,9 @@ namespace lumo {
 
 class TTerrain : public TEntity {
   public:
+    inline static int* triangleindex = nullptr;
+    static void InitGlobals();
+
     static Ref<TTerrain> CreateObject(Entity* inst);
     static Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent_ent = nullptr);
 
