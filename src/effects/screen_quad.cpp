@@ -43,6 +43,8 @@ void BlendForScreenQuad() {
 }
 
 void DrawScreenQuad() {
+    // A masked texture drawn last leaves the alpha test on, which would drop a faint shade.
+    glDisable(GL_ALPHA_TEST);
     CacheFullBright(true);
     CacheVertexColours(false);
     // A bound buffer would turn the client pointer into an offset.
