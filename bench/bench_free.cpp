@@ -77,4 +77,3 @@ BENCHMARK(BM_Make)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark:
 BENCHMARK(BM_ClearWorld)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeNewestFirst)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeOldestFirst)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
-
