@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/animation.h"
@@ -38,6 +39,14 @@ void ListRemove(std::vector<Entity*>& list, const Entity* ent) {
 // While FreeAllEntities runs: every entity freed so far, so that one freed by another's free is not
 // freed again; the lists are emptied as a whole afterwards.
 std::unordered_set<const Entity*>* freeing_all = nullptr;
+
+// For every entity named by a record of another, the holders of those records (one entry per record).
+// Keyed by address and never followed through the named entity, so a record that outlived what it
+// names (written directly, or freed in the same pass) is harmless.
+std::unordered_multimap<const Entity*, Entity*>& Holders() {
+    static std::unordered_multimap<const Entity*, Entity*> holders;
+    return holders;
+}
 
 // Top-level entities keep a null parent but sit in the root's child list.
 std::vector<Entity*>& ChildListOf(Entity* parent) {
@@ -465,8 +474,6 @@ void Entity::FreeEntity() {
     if (freeing_all) {
         // Everything goes: the lists are emptied at the end, and no record outlives its entity.
         freeing_all->insert(this);
-        ForgetOwnRecords();
-        named_by_.clear();
         DetachFromParent();
         parent = nullptr;
         std::vector<Entity*> children = std::move(child_list);
@@ -510,6 +517,7 @@ void Entity::FreeAllEntities() {
     for (Entity* ent : top)
         if (!freed.count(ent)) ent->FreeEntity();
     freeing_all = nullptr;
+    Holders().clear(); // every record went with its holder
     entity_list.clear();
     animate_list.clear();
     for (std::vector<Entity*>& list : CollisionPair::ent_lists) list.clear();
@@ -765,7 +773,7 @@ float Entity::AnimTime() const {
 
 CollisionImpact& Entity::AddCollision(const CollisionImpact& rec) {
     CollisionImpact& kept = collision.emplace_back(rec);
-    if (kept.ent) kept.ent->named_by_.push_back(this);
+    if (kept.ent) Holders().emplace(kept.ent, this);
     return kept;
 }
 
@@ -776,14 +784,14 @@ void Entity::ClearCollisionRecords() {
 }
 
 void Entity::ForgetOwnRecords() {
+    auto& holders = Holders();
     for (const CollisionImpact& rec : collision) {
-        // While everything is freed, an entity named here may already be gone.
-        if (!rec.ent || FreedByFreeAll(rec.ent)) continue;
-        std::vector<Entity*>& names = rec.ent->named_by_;
-        const auto it = std::find(names.rbegin(), names.rend(), this);
-        if (it != names.rend()) {
-            *it = names.back();
-            names.pop_back();
+        if (!rec.ent) continue;
+        auto [first, last] = holders.equal_range(rec.ent);
+        for (auto it = first; it != last; ++it) {
+            if (it->second != this) continue;
+            holders.erase(it);
+            break;
         }
     }
 }
@@ -791,14 +799,16 @@ void Entity::ForgetOwnRecords() {
 void CollisionEntityFreed(Entity* ent) {
     if (!ent) return;
     // Only the entities whose records name ent are looked at, each once per such record.
-    for (Entity* holder : ent->named_by_) {
-        for (CollisionImpact& rec : holder->collision) {
+    auto& holders = Holders();
+    auto [first, last] = holders.equal_range(ent);
+    for (auto it = first; it != last; ++it) {
+        for (CollisionImpact& rec : it->second->collision) {
             if (rec.ent != ent) continue;
             rec.ent = nullptr;
             rec.surf = nullptr;
         }
     }
-    ent->named_by_.clear();
+    holders.erase(first, last);
     ent->ForgetOwnRecords();
 }
 

@@ -244,11 +244,10 @@ class Entity {
     static bool FreedByFreeAll(const Entity* ent);
 
   private:
-    friend void CollisionEntityFreed(Entity* ent);
-    bool linked_ = false;           // attached to a parent or the root, until Entity::FreeEntity
-    std::vector<Entity*> named_by_; // one entry per record of another entity that names this one
+    bool linked_ = false; // attached to a parent or the root, until Entity::FreeEntity
     // This entity's records stop counting towards the entities they name.
     void ForgetOwnRecords();
+    friend void CollisionEntityFreed(Entity* ent);
 
     const CollisionImpact* Impact(int n) const;
     void DetachFromParent();

@@ -185,7 +185,9 @@ TEST_F(EffectsCommandTest, UseStencilOfNullSwitchesTheTestOff) {
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
     f::StencilMesh(nullptr, nullptr, 1);
     f::StencilMode(nullptr, 1, 1);
-    delete stencil; // stencils are the application's to keep
+    // Stencils are the application's to keep, and their meshes are out of the scene graph.
+    while (!stencil->meshes.empty()) stencil->meshes.front()->FreeEntity();
+    delete stencil;
 }
 
 } // namespace
