@@ -88,6 +88,8 @@ bool TexCoordSource(const Surface& surf, bool is_3d, int set) {
 } // namespace
 
 Shader::~Shader() {
+    for (const ShaderData& b : bindings)
+        if (b.type == 9) Surface::Release(b.Var<Surface>(0));
     for (Sampler*& s : samplers) {
         if (!s) continue;
         Texture::Release(s->texture);
@@ -226,6 +228,8 @@ void Shader::UseSurface(const std::string& name, Surface* surf, int vbo) {
     ShaderData b;
     b.name = name;
     b.type = 9;
+    // Held until the shader goes: the surface's mesh may be freed first.
+    Surface::Retain(surf);
     b.vars[0] = reinterpret_cast<std::uintptr_t>(surf);
     b.vars[1] = static_cast<std::uintptr_t>(vbo);
     bindings.push_back(b);

@@ -244,6 +244,28 @@ TEST_F(ShaderMaterialTest, UseSurfaceReadsBuffersOnlyWhenTheSurfaceIsDrawnFromTh
     Global::vbo_min_tris = 0;
 }
 
+// The surface a binding names outlives its mesh: freeing the mesh leaves the shader reading what
+// the surface last held, not freed memory.
+TEST_F(ShaderMaterialTest, UseSurfaceKeepsItsSurfaceAfterTheMeshIsFreed) {
+    for (const int vbo_enabled : {1, 0}) {
+        SCOPED_TRACE(vbo_enabled ? "buffers" : "client arrays");
+        Global::ClearWorld(1, 0, 0);
+        Global::vbo_enabled = vbo_enabled;
+        MakeCamera(0, 0, 0);
+        Mesh* cube = FlatCube(0, 0, 5);
+        Mesh* source = FlatCube(0, 0, -5); // behind the camera
+        source->surf_list.front()->SurfaceColor(0, 0, 255, 1);
+        Shader* s = MakeShader(kVertAttribute, kFragColour);
+        s->UseSurface("col", source->surf_list.front(), 6);
+        Shade(cube, s);
+        Global::RenderWorld();
+        source->FreeEntity();
+        Global::RenderWorld();
+        EXPECT_TRUE(Near(Centre(), kBlue));
+    }
+    Global::vbo_enabled = 1;
+}
+
 TEST_F(ShaderMaterialTest, UseSurfaceMarksTheArraysItReadsForUploadKeepingPendingOnes) {
     struct Case {
         int kind, bit;
