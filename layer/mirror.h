@@ -12,6 +12,7 @@ namespace lumo::mirror {
 template <class H, class E, class Lookup>
 void Rebuild(TList<H>& mirror, int& cursor, int class_id, int list, E* (*at)(int, int, int*), Lookup lookup) {
     mirror.Clear();
+    mirror.engine_hint = -1;
     const int n = flat::StaticListSize(class_id, list);
     cursor = 0;
     for (int i = 0; i < n; ++i) {
@@ -21,28 +22,54 @@ void Rebuild(TList<H>& mirror, int& cursor, int class_id, int list, E* (*at)(int
     cursor = n;
 }
 
-// Appends h, the handle of inst, when the engine lists inst. inst is normally the newest element;
-// when it is not (engine objects made before their handles), the mirror is rebuilt so that its
-// order stays the engine's. The cursor ends at the engine list's length.
-template <class H, class E, class Lookup>
+// Adds h, the handle of inst, when the engine lists inst: at the end when inst comes after every
+// mirrored element (the newest element, or objects bound in the order they were made), else before
+// the first later element that is mirrored, so that the mirror keeps the engine's order. elem_of
+// gives a mirrored handle's engine element. The cursor ends at the engine list's length.
+template <class H, class E, class Lookup, class ElemOf>
 void Append(TList<H>& mirror, int& cursor, int class_id, int list, E* (*at)(int, int, int*), const void* inst,
-            const Ref<H>& h, Lookup lookup) {
+            const Ref<H>& h, Lookup lookup, ElemOf elem_of) {
     const int n = flat::StaticListSize(class_id, list);
     cursor = n;
-    if (n == 0 || !h || !inst) return;
-    int c = n - 1;
-    if (static_cast<const void*>(at(class_id, list, &c)) == inst) {
-        if (!mirror.Contains(h.get())) mirror.AddLast(h);
-        cursor = n;
-        return;
+    if (n == 0 || !h || !inst || mirror.Contains(h.get())) return;
+    const auto element = [&](int i) {
+        int c = i;
+        return static_cast<const void*>(at(class_id, list, &c));
+    };
+    const auto append_at = [&](int i) {
+        mirror.AddLast(h);
+        mirror.engine_hint = i;
+    };
+    if (element(n - 1) == inst) return append_at(n - 1);
+    const void* last = mirror.IsEmpty() ? nullptr : static_cast<const void*>(elem_of(mirror.Last()));
+    // From where the last mirrored element was seen: inst found after it goes at the end.
+    const int hint = mirror.engine_hint;
+    if (last && hint >= 0 && hint < n && element(hint) == last) {
+        for (int j = hint + 1; j < n; ++j)
+            if (element(j) == inst) return append_at(j);
     }
-    c = 0;
-    for (int i = 0; i < n; ++i) {
-        if (static_cast<const void*>(at(class_id, list, &c)) != inst) continue;
-        Rebuild(mirror, cursor, class_id, list, at, lookup);
-        return;
+    // Otherwise find inst from the end (recent objects sit there), noting whether the last mirrored
+    // element comes after it.
+    bool last_is_later = false;
+    int index = -1;
+    for (int i = n - 1; i >= 0 && index < 0; --i) {
+        const void* e = element(i);
+        if (e == inst)
+            index = i;
+        else if (last && e == last)
+            last_is_later = true;
     }
-    cursor = n;
+    if (index < 0) return;
+    if (!last_is_later) return append_at(index);
+    for (int j = index + 1; j < n; ++j) {
+        int c = j;
+        const Ref<H> later = lookup(at(class_id, list, &c));
+        if (later && mirror.Contains(later.get())) {
+            mirror.InsertBefore(h, later.get());
+            return;
+        }
+    }
+    append_at(index);
 }
 
 } // namespace lumo::mirror

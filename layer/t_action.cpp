@@ -55,7 +55,8 @@ void TAction::Retire() {
 void TAction::AddList_() {
     LayerState& L = Layer();
     mirror::Append(L.action_list, L.action_list_id, flat::ACTION_class, flat::ACTION_action_list,
-                   &flat::StaticIterAction, instance, Self<TAction>(), &Lookup);
+                   &flat::StaticIterAction, instance, Self<TAction>(), &Lookup,
+                   [](const Ref<TAction>& a) { return a->instance; });
 }
 
 void TAction::CopyList_() {

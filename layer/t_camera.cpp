@@ -82,7 +82,8 @@ void TCamera::AddList_(TListBase& list) {
     LayerState& L = Layer();
     if (&list == &L.cam_list)
         mirror::Append(L.cam_list, L.cam_list_id, CAMERA_class, CAMERA_cam_list, &StaticIterCamera,
-                       CameraOf(instance), Self<TCamera>(), &Lookup);
+                       CameraOf(instance), Self<TCamera>(), &Lookup,
+                       [](const Ref<TCamera>& e) { return CameraOf(e->instance); });
 }
 
 void TCamera::CopyList_(TListBase& list) {

@@ -148,10 +148,11 @@ void TEntity::AddList_(TListBase& list) {
     const Ref<TEntity> self = Self<TEntity>();
     if (&list == &L.entity_list)
         mirror::Append(L.entity_list, L.entity_list_id, ENTITY_class, ENTITY_entity_list, &StaticIterEntity,
-                       instance, self, &Lookup);
+                       instance, self, &Lookup, [](const Ref<TEntity>& e) { return e->instance; });
     else if (&list == &L.animate_list)
         mirror::Append(L.animate_list, L.animate_list_id, ENTITY_class, ENTITY_animate_list,
-                       &StaticIterEntity, instance, self, &Lookup);
+                       &StaticIterEntity, instance, self, &Lookup,
+                       [](const Ref<TEntity>& e) { return e->instance; });
 }
 
 void TEntity::CopyList_(TListBase& list) {

@@ -51,7 +51,8 @@ void TLight::AddList_(TListBase& list) {
     LayerState& L = Layer();
     if (&list == &L.light_list)
         mirror::Append(L.light_list, L.light_list_id, LIGHT_class, LIGHT_light_list, &StaticIterLight,
-                       LightOf(instance), Self<TLight>(), &Lookup);
+                       LightOf(instance), Self<TLight>(), &Lookup,
+                       [](const Ref<TLight>& e) { return LightOf(e->instance); });
 }
 
 void TLight::CopyList_(TListBase& list) {

@@ -15,6 +15,9 @@ class TListBase {
     virtual ~TListBase() = default;
     // The entity handle whose child mirror this is; null for the layer's own lists.
     THandle* owner = nullptr;
+    // Where the mirror's last handle was last seen in the engine list (checked before use), so that
+    // binding objects in the order they were made finds each one's place at once.
+    int engine_hint = -1;
     // Removes the first occurrence of h (nothing when absent).
     virtual bool Remove(const THandle* h) = 0;
     virtual void Clear() = 0;
@@ -33,9 +36,20 @@ template <class T> class TList : public TListBase {
         items_.push_back(h);
         static_cast<THandle*>(h.get())->JoinedList(this);
     }
+    // Through the handle's own record of its lists: no walk of a long mirror.
     bool Contains(const THandle* h) const {
-        return std::any_of(items_.begin(), items_.end(),
-                           [h](const Ref<T>& r) { return static_cast<const THandle*>(r.get()) == h; });
+        if (!h) return false;
+        const std::vector<TListBase*>& lists = h->Lists();
+        return std::find(lists.begin(), lists.end(), this) != lists.end();
+    }
+    // Inserts h before the first occurrence of before (at the end when before is absent).
+    void InsertBefore(const Ref<T>& h, const THandle* before) {
+        if (!h) return;
+        auto it = std::find_if(items_.begin(), items_.end(), [before](const Ref<T>& r) {
+            return static_cast<const THandle*>(r.get()) == before;
+        });
+        items_.insert(it, h);
+        static_cast<THandle*>(h.get())->JoinedList(this);
     }
     bool Remove(const THandle* h) override {
         for (auto it = items_.begin(); it != items_.end(); ++it) {
@@ -53,6 +67,7 @@ template <class T> class TList : public TListBase {
         for (const Ref<T>& r : gone) static_cast<THandle*>(r.get())->LeftList(this);
     }
     int Count() const override { return static_cast<int>(items_.size()); }
+    const Ref<T>& Last() const { return items_.back(); }
     bool IsEmpty() const { return items_.empty(); }
     // A copy, for walks whose steps change the list.
     std::vector<Ref<T>> Snapshot() const { return items_; }

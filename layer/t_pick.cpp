@@ -30,7 +30,7 @@ void TPick::AddList_(const Ref<TEntity>& h) {
     if (!h) return;
     LayerState& L = Layer();
     mirror::Append(L.ent_list, L.ent_list_id, flat::PICK_class, flat::PICK_ent_list, &flat::StaticIterEntity,
-                   h->instance, h, &Lookup);
+                   h->instance, h, &Lookup, [](const Ref<TEntity>& e) { return e->instance; });
 }
 
 void TPick::CopyList_() {

@@ -39,7 +39,8 @@ void TShadowObject::InitFields() {
 void TShadowObject::AddList_() {
     LayerState& L = Layer();
     mirror::Append(L.shadow_list, L.shadow_list_id, flat::SHADOWOBJECT_class, flat::SHADOWOBJECT_shadow_list,
-                   &flat::StaticIterShadowObject, instance, Self<TShadowObject>(), &Lookup);
+                   &flat::StaticIterShadowObject, instance, Self<TShadowObject>(), &Lookup,
+                   [](const Ref<TShadowObject>& s) { return s->instance; });
 }
 
 void TShadowObject::CopyList_() {

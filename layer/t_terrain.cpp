@@ -37,7 +37,8 @@ void TTerrain::AddList_(TListBase& list) {
     LayerState& L = Layer();
     if (&list == &L.terrain_list)
         mirror::Append(L.terrain_list, L.terrain_list_id, TERRAIN_class, TERRAIN_terrain_list,
-                       &StaticIterTerrain, TerrainOf(instance), Self<TTerrain>(), &Lookup);
+                       &StaticIterTerrain, TerrainOf(instance), Self<TTerrain>(), &Lookup,
+                       [](const Ref<TTerrain>& e) { return TerrainOf(e->instance); });
 }
 
 void TTerrain::CopyList_(TListBase& list) {

@@ -24,7 +24,8 @@ void TTexture::InitFields() {
 void TTexture::AddList_() {
     LayerState& L = Layer();
     mirror::Append(L.tex_list, L.tex_list_id, flat::TEXTURE_class, flat::TEXTURE_tex_list,
-                   &flat::StaticIterTexture, instance, Self<TTexture>(), &Lookup);
+                   &flat::StaticIterTexture, instance, Self<TTexture>(), &Lookup,
+                   [](const Ref<TTexture>& t) { return t->instance; });
 }
 
 void TTexture::CopyList_() {

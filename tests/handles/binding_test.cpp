@@ -148,6 +148,24 @@ TEST_F(BindingTest, EntitiesMadeByARunningEmitterLeaveEachHandleMirroredOnce) {
     EXPECT_EQ(in_list, static_cast<int>(made.size()));
 }
 
+TEST_F(BindingTest, EntitiesBoundAfterTheyWereMadeKeepTheEngineOrder) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 0, 5, 1, 4, 3}, {3, 4, 5, 0, 1, 2}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(testing::Message() << "first bound " << order[0] << ", then " << order[1]);
+        CleanWorld();
+        std::vector<Entity*> made;
+        for (int i = 0; i < 6; ++i) {
+            made.push_back(flat::CreatePivot(nullptr));
+            if (i == 2) TPivot::CreatePivot(); // bound as it is made, between the others
+        }
+        for (int i : order) {
+            ASSERT_TRUE(TPivot::CreateObject(made[static_cast<std::size_t>(i)]));
+            ASSERT_TRUE(MirrorsMatchEngine()) << "after binding " << i;
+        }
+    }
+}
+
 TEST_F(BindingTest, FreeingAThreeLevelTreeReturnsEveryRegistryToItsSize) {
     const std::vector<int> before = RegistrySizes();
     const Ref<TPivot> root = TPivot::CreatePivot();
