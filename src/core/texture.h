@@ -50,7 +50,6 @@ class Texture {
     int tex_env_count = 0;
 
     Texture() = default;
-    virtual ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -87,6 +86,10 @@ class Texture {
     static void Retain(Texture* tex);
     static void Release(Texture* tex);
     int RefCount() const { return ref_count; }
+
+  protected:
+    // Counted: only the last Release deletes a texture (and its kinds).
+    virtual ~Texture();
 
   private:
     // The frames a load asked for. With file and flags it decides a cache hit: a texture cut into

@@ -11,9 +11,11 @@ namespace lumo {
 // texture is a GL 3D texture name; width and height give the frame size, no_frames the depth.
 // A material is not entered in the texture list; it deletes its GL texture with itself.
 class Material : public Texture {
+  protected:
+    ~Material() override;
+
   public:
     Material() = default;
-    ~Material() override;
 
     // Frames are cut row by row, left to right, from the top of the image; first_frame is not
     // used. Only frames that lie wholly inside the image are cut (no_frames says how many). Null

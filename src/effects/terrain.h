@@ -78,7 +78,7 @@ class Terrain : public TerrainKind {
     void Unregister();
 
   private:
-    std::unique_ptr<MeshCollider> col_tree;
+    std::shared_ptr<MeshCollider> col_tree; // counted, as every collision tree is
     // Draw-frame corners of the two root triangles.
     void Corners(float (&q)[4][3]) const;
     size_t GridIndex(float x, float z) const; // of grid point (int(x), int(z)), inside the arrays

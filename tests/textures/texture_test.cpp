@@ -12,6 +12,9 @@ using namespace lumo;
 
 namespace {
 
+// A texture of the test's own, for the settings alone: engine textures go only by their last Release.
+struct LocalTexture : Texture {};
+
 // Says when it is destroyed, so tests can tell when the last reference went.
 class WatchedTexture : public Texture {
   public:
@@ -40,7 +43,7 @@ class TextureBookkeeping : public ::testing::Test {
 };
 
 TEST_F(TextureBookkeeping, NewTextureDefaults) {
-    Texture t;
+    LocalTexture t;
     EXPECT_EQ(t.texture, 0u);
     EXPECT_EQ(t.flags, 0);
     EXPECT_EQ(t.blend, 2);
@@ -56,7 +59,7 @@ TEST_F(TextureBookkeeping, NewTextureDefaults) {
 }
 
 TEST_F(TextureBookkeeping, SettingsStoreWhatTheMatrixNeeds) {
-    Texture t;
+    LocalTexture t;
     t.ScaleTexture(2, 4);
     t.PositionTexture(0.25f, 0);
     t.RotateTexture(30);
@@ -88,14 +91,14 @@ TEST_F(TextureBookkeeping, FiltersAddFlagsByFileNameText) {
         {"", 0, 9},
     };
     for (const Case& c : cases) {
-        Texture t;
+        LocalTexture t;
         t.file = c.file;
         t.flags = c.flags;
         t.FilterFlags();
         EXPECT_EQ(t.flags, c.want) << c.file << " with " << c.flags;
     }
     Texture::ClearTextureFilters();
-    Texture t;
+    LocalTexture t;
     t.file = "rock.png";
     t.FilterFlags();
     EXPECT_EQ(t.flags, 0) << "no filters left";
@@ -114,7 +117,7 @@ TEST_F(TextureBookkeeping, CacheKeyIsFileAndFlags) {
         {"a.png", 9, a}, {"a.png", 11, a2}, {"a.png", 8, nullptr}, {"A.png", 9, nullptr}, {"", 9, nullptr},
     };
     for (const Case& c : cases) {
-        Texture probe;
+        LocalTexture probe;
         probe.file = c.file;
         probe.flags = c.flags;
         EXPECT_EQ(probe.TexInList(), c.want) << c.file << " with " << c.flags;
