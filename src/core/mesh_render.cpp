@@ -15,6 +15,7 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "core/texture_state.h"
 
 namespace lumo {
 
@@ -302,60 +303,19 @@ void TexParameters(GLenum target, GLint filter_mag, GLint filter_min, GLint wrap
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap_t);
 }
 
+// The texture's own list of environment triples for blend 6; the shared modes otherwise.
 void TextureEnvironment(const Texture& t) {
-    switch (t.blend) {
-    case 0:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        break;
-    case 1:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-        break;
-    case 3:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-        break;
-    case 4:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
-        break;
-    case 5:
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
-        break;
-    case 6: {
-        const int count = std::clamp(t.tex_env_count, 0, Texture::max_tex_env);
-        for (int k = 0; k < count; ++k)
-            glTexEnvi(t.tex_env_target[k], t.tex_env_pname[k], t.tex_env_param[k]);
-        break;
+    if (t.blend != 6) {
+        TextureEnvironmentOf(t.blend);
+        return;
     }
-    default:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        break;
-    }
+    const int count = std::clamp(t.tex_env_count, 0, Texture::max_tex_env);
+    for (int k = 0; k < count; ++k) glTexEnvi(t.tex_env_target[k], t.tex_env_pname[k], t.tex_env_param[k]);
 }
 
 void TextureMatrix(const Texture& t) {
     MatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    if (t.u_pos != 0.0f || t.v_pos != 0.0f) glTranslatef(t.u_pos, t.v_pos, 0.0f);
-    if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
-    if (t.u_scale != 1.0f || t.v_scale != 1.0f) glScalef(t.u_scale, t.v_scale, 1.0f);
-    if (t.flags & 64) glScalef(1.0f, -1.0f, -1.0f);
-    if (t.flags & 128) {
-        glScalef(1.0f, -1.0f, -1.0f);
-        // The inverse camera rotation keeps reflections fixed in the world.
-        float mv[16];
-        if (pass.active) {
-            std::memcpy(mv, pass.view, sizeof(mv));
-        } else {
-            glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-        }
-        float inv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) inv[c * 4 + r] = mv[r * 4 + c];
-        }
-        glMultMatrixf(inv);
-    }
+    LoadTextureMatrix(t, pass.active ? pass.view : nullptr);
 }
 
 // Sets up texture unit i for one layer. Returns true when it switched coordinate generation on.
@@ -374,36 +334,7 @@ bool SetUpLayer(int i, const Layer& layer, const Surface* surf, bool use_buffers
                   (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT,
                   (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 
-    if (t.flags & 64) {
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-        tex_gen = true;
-    }
-    if (t.flags & 128) {
-        glEnable(GL_TEXTURE_CUBE_MAP);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, layer.name);
-        TexParameters(GL_TEXTURE_CUBE_MAP, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-        glEnable(GL_TEXTURE_GEN_R);
-        const GLint mode = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
-        if (mode != 0) {
-            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
-            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
-            glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
-        }
-        tex_gen = true;
-    } else if (tex_gen) {
-        glDisable(GL_TEXTURE_CUBE_MAP);
-        if (!(t.flags & 64)) {
-            glDisable(GL_TEXTURE_GEN_S);
-            glDisable(GL_TEXTURE_GEN_T);
-        }
-        glDisable(GL_TEXTURE_GEN_R);
-    }
+    tex_gen = TextureGeneration(t, layer.name, tex_gen);
 
     TextureEnvironment(t);
 

@@ -14,11 +14,11 @@
 #include "core/mesh_render.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "core/texture_state.h"
 #include "effects/blob.h"
 #include "effects/field_array.h"
 #include "effects/marching_cubes.h"
 #include "effects/shader.h"
-#include "effects/texture_environment.h"
 
 namespace lumo {
 
@@ -141,25 +141,6 @@ void SetFilters(GLenum target, GLint mag, GLint min, GLint wrap_s, GLint wrap_t)
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap_s);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap_t);
-}
-
-void TextureMatrix(const Texture& t) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    if (t.u_pos != 0.0f || t.v_pos != 0.0f) glTranslatef(t.u_pos, t.v_pos, 0.0f);
-    if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
-    if (t.u_scale != 1.0f || t.v_scale != 1.0f) glScalef(t.u_scale, t.v_scale, 1.0f);
-    if (t.flags & 64) glScalef(1.0f, -1.0f, -1.0f);
-    if (t.flags & 128) {
-        glScalef(1.0f, -1.0f, -1.0f);
-        // The inverse camera rotation keeps reflections fixed in the world.
-        float mv[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-        float inv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) inv[c * 4 + r] = mv[r * 4 + c];
-        glMultMatrixf(inv);
-    }
 }
 
 } // namespace
@@ -561,7 +542,8 @@ void Fluid::Draw() {
             glDisable(GL_TEXTURE_GEN_R);
         }
         TextureEnvironmentOf(t->blend);
-        TextureMatrix(*t);
+        glMatrixMode(GL_TEXTURE);
+        LoadTextureMatrix(*t);
     }
 
     glMatrixMode(GL_MODELVIEW);

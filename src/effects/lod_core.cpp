@@ -9,6 +9,7 @@
 #include "core/global.h"
 #include "core/mesh_info.h"
 #include "core/texture.h"
+#include "core/texture_state.h"
 #include "effects/lod_core.h"
 #include "effects/shader.h"
 
@@ -52,51 +53,6 @@ void BlendFactors(int blend) {
     Global::blend_mode = blend; // what GL now holds, so the mesh drawing's cache stays true
 }
 
-void TextureEnvironment(const Texture& t) {
-    switch (t.blend) {
-    case 0:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        break;
-    case 1:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-        break;
-    case 3:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-        break;
-    case 4:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
-        break;
-    case 5:
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
-        break;
-    default:
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        break;
-    }
-}
-
-void TextureMatrix(const Texture& t) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    if (t.u_pos != 0.0f || t.v_pos != 0.0f) glTranslatef(t.u_pos, t.v_pos, 0.0f);
-    if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
-    if (t.u_scale != 1.0f || t.v_scale != 1.0f) glScalef(t.u_scale, t.v_scale, 1.0f);
-    if (t.flags & 64) glScalef(1.0f, -1.0f, -1.0f);
-    if (t.flags & 128) {
-        glScalef(1.0f, -1.0f, -1.0f);
-        float mv[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-        float inv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) inv[c * 4 + r] = mv[r * 4 + c];
-        glMultMatrixf(inv);
-    }
-    glMatrixMode(GL_MODELVIEW);
-}
-
 // Texture unit i for the brush's slot i; returns whether coordinate generation is now on.
 bool SetUpLayer(int i, const Texture& t, unsigned int name, const float* uv, bool tex_gen) {
     glActiveTexture(GL_TEXTURE0 + i);
@@ -113,43 +69,13 @@ bool SetUpLayer(int i, const Texture& t, unsigned int name, const float* uv, boo
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    if (t.flags & 64) {
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-        tex_gen = true;
-    }
-    if (t.flags & 128) {
-        glEnable(GL_TEXTURE_CUBE_MAP);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, name);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-        glEnable(GL_TEXTURE_GEN_R);
-        const GLint mode = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
-        if (mode != 0) {
-            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
-            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
-            glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
-        }
-        tex_gen = true;
-    } else if (tex_gen) {
-        glDisable(GL_TEXTURE_CUBE_MAP);
-        if (!(t.flags & 64)) {
-            glDisable(GL_TEXTURE_GEN_S);
-            glDisable(GL_TEXTURE_GEN_T);
-        }
-        glDisable(GL_TEXTURE_GEN_R);
-    }
-    TextureEnvironment(t);
+    tex_gen = TextureGeneration(t, name, tex_gen);
+    TextureEnvironmentOf(t.blend);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, lod_vertex_floats * sizeof(float), uv);
-    TextureMatrix(t);
+    glMatrixMode(GL_TEXTURE);
+    LoadTextureMatrix(t);
+    glMatrixMode(GL_MODELVIEW);
     return tex_gen;
 }
 

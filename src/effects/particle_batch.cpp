@@ -12,8 +12,8 @@
 #include "core/sprite.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "core/texture_state.h"
 #include "effects/shader.h"
-#include "effects/texture_environment.h"
 
 namespace lumo {
 

@@ -8,10 +8,10 @@
 #include "core/global.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "core/texture_state.h"
 #include "effects/material.h"
 #include "effects/program_object.h"
 #include "effects/shader_object.h"
-#include "effects/texture_environment.h"
 #include "math/matrix.h"
 
 namespace lumo {
@@ -37,26 +37,6 @@ void SelectUnit(int i) {
 void Filters(GLenum target, GLint mag, GLint min) {
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
-}
-
-void TextureMatrix(const Texture& t) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    if (t.u_pos != 0.0f || t.v_pos != 0.0f) glTranslatef(t.u_pos, t.v_pos, 0.0f);
-    if (t.angle != 0.0f) glRotatef(t.angle, 0.0f, 0.0f, 1.0f);
-    if (t.u_scale != 1.0f || t.v_scale != 1.0f) glScalef(t.u_scale, t.v_scale, 1.0f);
-    if (t.flags & 64) glScalef(1.0f, -1.0f, -1.0f);
-    if (t.flags & 128) {
-        glScalef(1.0f, -1.0f, -1.0f);
-        // The inverse camera rotation keeps reflections fixed in the world.
-        float mv[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-        float inv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) inv[c * 4 + r] = mv[r * 4 + c];
-        }
-        glMultMatrixf(inv);
-    }
 }
 
 // Coordinates of a sampler: a buffer only when the surface is drawn from its buffers, else the
@@ -348,38 +328,7 @@ void Shader::SetUpSamplers(Surface* surf) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 
-        if (t.flags & 64) {
-            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glEnable(GL_TEXTURE_GEN_S);
-            glEnable(GL_TEXTURE_GEN_T);
-            tex_gen = true;
-        }
-        if (t.flags & 128) {
-            glEnable(GL_TEXTURE_CUBE_MAP);
-            glBindTexture(GL_TEXTURE_CUBE_MAP, t.texture);
-            Filters(GL_TEXTURE_CUBE_MAP, GL_NEAREST, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-            glEnable(GL_TEXTURE_GEN_S);
-            glEnable(GL_TEXTURE_GEN_T);
-            glEnable(GL_TEXTURE_GEN_R);
-            const GLint mode = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
-            if (mode != 0) {
-                glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
-                glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
-                glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
-            }
-            tex_gen = true;
-        } else if (tex_gen) {
-            glDisable(GL_TEXTURE_CUBE_MAP);
-            glDisable(GL_TEXTURE_GEN_R);
-            if (!(t.flags & 64)) {
-                glDisable(GL_TEXTURE_GEN_S);
-                glDisable(GL_TEXTURE_GEN_T);
-            }
-        }
+        tex_gen = TextureGeneration(t, t.texture, tex_gen);
 
         TextureEnvironmentOf(t.blend);
 
@@ -388,7 +337,8 @@ void Shader::SetUpSamplers(Surface* surf) {
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
-        TextureMatrix(t);
+        glMatrixMode(GL_TEXTURE);
+        LoadTextureMatrix(t);
     }
     glMatrixMode(GL_MODELVIEW);
 }

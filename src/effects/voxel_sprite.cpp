@@ -11,8 +11,8 @@
 #include "core/camera.h"
 #include "core/global.h"
 #include "core/surface.h"
+#include "core/texture_state.h"
 #include "effects/material.h"
-#include "effects/texture_environment.h"
 
 namespace lumo {
 
