@@ -8,6 +8,7 @@
 #include "core/camera.h"
 #include "core/global.h"
 #include "core/mesh_info.h"
+#include "core/mesh_render.h"
 #include "core/texture.h"
 #include "core/texture_state.h"
 #include "effects/lod_core.h"
@@ -22,17 +23,6 @@ void WorldCentre(const Matrix& m, float x, float y, float z, float& wx, float& w
     wx = x * m.grid[0][0] + y * m.grid[1][0] + z * m.grid[2][0] + m.grid[3][0];
     wy = x * m.grid[0][1] + y * m.grid[1][1] + z * m.grid[2][1] + m.grid[3][1];
     wz = x * m.grid[0][2] + y * m.grid[1][2] + z * m.grid[2][2] + m.grid[3][2];
-}
-
-void CacheNormalArray(bool on) {
-    const int want = on ? 0 : 1;
-    if (Global::fx1 == want) return;
-    Global::fx1 = want;
-    if (on) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-    }
 }
 
 void BlendFactors(int blend) {
@@ -127,15 +117,11 @@ void DrawLodBuffer(Entity& ent, Shader* shader, const std::vector<float>& buffer
     BlendFactors(b.blend);
 
     const bool full_bright = b.fx & 1;
-    CacheNormalArray(!full_bright);
+    CacheFullBright(full_bright);
     const float ambient[4] = {full_bright ? 1.0f : Global::ambient_red,
                               full_bright ? 1.0f : Global::ambient_green,
                               full_bright ? 1.0f : Global::ambient_blue, 1.0f};
-    if (Global::fx2 != 0) {
-        Global::fx2 = 0;
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisable(GL_COLOR_MATERIAL);
-    }
+    CacheVertexColours(false);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glShadeModel((b.fx & 4) ? GL_FLAT : GL_SMOOTH);
     const bool fog_off = (b.fx & 8) && Global::fog_enabled == 1;
