@@ -105,6 +105,7 @@ template <class T, class Slot> class StableList {
     // Takes x out; false when it is not in this list. A slot number that does not lead to x is not
     // trusted: x is then looked for.
     bool erase(T* x) {
+        if (live_ == 0) return false; // without reading x: freeing everything empties lists first
         int& pos = Slot::Pos(x);
         if (pos < 0) return false;
         std::size_t at = std::size_t(pos);
