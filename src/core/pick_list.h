@@ -2,13 +2,15 @@
 // picks in physics.
 #pragma once
 
-#include "core/entity.h"
+#include <vector>
 
 namespace lumo {
 
+class Entity;
+
 namespace Pick {
 
-inline PickList ent_list; // candidates, in the order they became pickable
+inline std::vector<Entity*> ent_list; // candidates, in the order they became pickable
 
 } // namespace Pick
 

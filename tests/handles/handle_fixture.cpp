@@ -46,11 +46,11 @@ void Walk(Entity* e, Live& live) {
     for (Entity* c : e->child_list) Walk(c, live);
 }
 
-template <class H, class List, class Lookup>
+template <class H, class E, class Lookup>
 void CompareMirror(std::ostringstream& out, const char* name, const TList<H>& mirror, int cursor,
-                   const List& engine, Lookup lookup) {
+                   const std::vector<E*>& engine, Lookup lookup) {
     std::vector<const void*> expected, got;
-    for (auto* e : engine)
+    for (E* e : engine)
         if (const THandle* h = lookup(e)) expected.push_back(h);
     for (const Ref<H>& h : mirror) got.push_back(static_cast<const THandle*>(h.get()));
     if (got != expected)

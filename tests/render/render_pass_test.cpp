@@ -222,6 +222,48 @@ TEST_F(RenderPassFrames, ThePassDrawsThePixelsOfDrawsThatSetEverything) {
     tex->FreeTexture();
 }
 
+// The pass decides every draw before making the first: what a frame changes on a surface two
+// meshes share (its vertices, which one draw's buffer refresh uploads, or its blending, which the
+// second mesh's alpha decides) must reach both draws of that frame.
+TEST_F(RenderPassFrames, ChangesToASharedSurfaceReachBothItsDrawsInTheFrameOfTheChange) {
+    Texture* tex = Checker();
+    BuildScene(tex, 4);
+    Mesh* plain = nullptr;
+    Mesh* repeat = nullptr;
+    for (Entity* ent : Entity::entity_list) {
+        Mesh* mesh = dynamic_cast<Mesh*>(ent);
+        if (!mesh || mesh->surf_list.empty()) continue;
+        for (Entity* other : Entity::entity_list) {
+            Mesh* m = dynamic_cast<Mesh*>(other);
+            if (m && m != mesh && !m->surf_list.empty() && m->surf_list.front() == mesh->surf_list.front()) {
+                plain = mesh;
+                repeat = m;
+            }
+        }
+        if (plain) break;
+    }
+    ASSERT_TRUE(plain && repeat);
+    Surface* shared = plain->surf_list.front();
+    struct Case {
+        const char* what;
+        void (*change)(Mesh* plain, Mesh* repeat, Surface* shared);
+    } cases[] = {
+        {"vertices moved", [](Mesh*, Mesh*, Surface* s) { s->VertexCoords(0, -1.6f, 1.4f, -1.2f); }},
+        {"one mesh made transparent", [](Mesh*, Mesh* r, Surface*) { r->EntityAlpha(0.4f); }},
+        {"the other made transparent too", [](Mesh* p, Mesh*, Surface*) { p->EntityAlpha(0.7f); }},
+        {"vertices moved again", [](Mesh*, Mesh*, Surface* s) { s->VertexCoords(1, 1.3f, -1.5f, 1.1f); }},
+    };
+    Global::RenderWorld(); // buffers made
+    for (const Case& c : cases) {
+        c.change(plain, repeat, shared);
+        Global::RenderWorld();
+        const std::vector<RGBA> pass = Pixels();
+        EXPECT_TRUE(SameFrames(pass, DrawnOneByOne(), Width())) << c.what;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    tex->FreeTexture();
+}
+
 TEST_F(RenderPassFrames, BuffersAndClientArraysDrawTheSamePixels) {
     Texture* tex = Checker();
     BuildScene(tex, 3);
