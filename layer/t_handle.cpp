@@ -15,7 +15,19 @@ void THandle::Retire() {
 
 void THandle::LeftList(TListBase* list) {
     const auto it = std::find(lists_.begin(), lists_.end(), list);
-    if (it != lists_.end()) lists_.erase(it);
+    if (it == lists_.end()) return;
+    slots_.erase(slots_.begin() + (it - lists_.begin()));
+    lists_.erase(it);
+}
+
+int THandle::SlotIn(const TListBase* list) const {
+    const auto it = std::find(lists_.begin(), lists_.end(), list);
+    return it == lists_.end() ? -1 : slots_[std::size_t(it - lists_.begin())];
+}
+
+void THandle::MovedInList(const TListBase* list, int slot) {
+    const auto it = std::find(lists_.begin(), lists_.end(), list);
+    if (it != lists_.end()) slots_[std::size_t(it - lists_.begin())] = slot;
 }
 
 void THandle::LeaveAllLists() {

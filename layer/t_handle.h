@@ -22,9 +22,15 @@ class THandle : public std::enable_shared_from_this<THandle> {
     // registry and every mirror, and from then on its commands do nothing.
     virtual void Retire();
 
-    // Mirrors bookkeeping (TList): which lists hold this handle.
-    void JoinedList(TListBase* list) { lists_.push_back(list); }
+    // Mirrors bookkeeping (TList): which lists hold this handle, and at which slot of each.
+    void JoinedList(TListBase* list, int slot) {
+        lists_.push_back(list);
+        slots_.push_back(slot);
+    }
     void LeftList(TListBase* list);
+    // The slot in list (-1 when not in it); MovedInList notes a new one.
+    int SlotIn(const TListBase* list) const;
+    void MovedInList(const TListBase* list, int slot);
 
     // The lists that hold this handle.
     const std::vector<TListBase*>& Lists() const { return lists_; }
@@ -35,6 +41,7 @@ class THandle : public std::enable_shared_from_this<THandle> {
 
   private:
     std::vector<TListBase*> lists_;
+    std::vector<int> slots_; // beside lists_
 };
 
 } // namespace lumo

@@ -166,6 +166,33 @@ TEST_F(BindingTest, EntitiesBoundAfterTheyWereMadeKeepTheEngineOrder) {
     }
 }
 
+// Handles freed one by one in any order leave every mirror (the layer's lists and the child
+// mirrors) holding the rest in engine order, while new handles join at the end and handles bound
+// afterwards are placed within, between the frees.
+TEST_F(BindingTest, HandlesFreedInAnyOrderLeaveTheMirrorsInEngineOrder) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+        {19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+        {7, 13, 2, 19, 0, 11, 5, 16, 9, 3, 18, 1, 14, 6, 12, 17, 4, 10, 15, 8}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(testing::Message() << "first freed " << order[0]);
+        CleanWorld();
+        const Ref<TPivot> parent = TPivot::CreatePivot();
+        std::vector<Ref<TPivot>> made;
+        for (int i = 0; i < 20; ++i) made.push_back(TPivot::CreatePivot(i % 2 ? parent : nullptr));
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            made[static_cast<std::size_t>(order[k])]->FreeEntity();
+            if (k % 3 == 0) TPivot::CreatePivot(k % 2 ? parent : nullptr);
+            if (k % 5 == 0) {
+                Entity* behind = flat::CreatePivot(parent->instance); // made before the next bound one
+                TPivot::CreatePivot(parent);
+                ASSERT_TRUE(TPivot::CreateObject(behind));
+            }
+            ASSERT_TRUE(MirrorsMatchEngine()) << "step " << k;
+        }
+    }
+}
+
 TEST_F(BindingTest, FreeingAThreeLevelTreeReturnsEveryRegistryToItsSize) {
     const std::vector<int> before = RegistrySizes();
     const Ref<TPivot> root = TPivot::CreatePivot();
