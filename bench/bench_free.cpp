@@ -1,9 +1,11 @@
-// Freeing: ClearWorld of n entities, and freeing them one by one newest first and oldest first, for
-// n from 1k to 64k. Each entity is top-level, of a collision type and pickable, so every free leaves
-// the entity, type and pick lists and the root's children. Linear freeing shows as a flat time per
-// entity (the per_entity counter) across n.
+// Freeing: ClearWorld of n entities, and freeing them one by one newest first, oldest first and in
+// random order, for n from 1k to 64k. Each entity is top-level, of a collision type and pickable, so every
+// free leaves the entity, type and pick lists and the root's children. Linear freeing shows as a flat time
+// per entity (the per_entity counter) across n.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "core/global.h"
@@ -27,11 +29,14 @@ std::vector<Entity*> MakeEntities(int n) {
     return made;
 }
 
-template <class Free> void RunFree(benchmark::State& state, Free free) {
+// order, untimed, arranges the made entities in the order free takes them.
+template <class Free>
+void RunFree(benchmark::State& state, Free free, void (*order)(std::vector<Entity*>&) = nullptr) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Entity*> made = MakeEntities(n);
+        if (order) order(made);
         state.ResumeTiming();
         free(made);
         benchmark::DoNotOptimize(Entity::entity_list.size());
@@ -71,9 +76,19 @@ void BM_FreeOldestFirst(benchmark::State& state) {
     });
 }
 
+void BM_FreeRandomOrder(benchmark::State& state) {
+    RunFree(
+        state,
+        [](std::vector<Entity*>& made) {
+            for (Entity* e : made) e->FreeEntity();
+        },
+        [](std::vector<Entity*>& made) { std::shuffle(made.begin(), made.end(), std::mt19937(12345)); });
+}
+
 } // namespace
 
 BENCHMARK(BM_Make)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearWorld)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeNewestFirst)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeOldestFirst)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeRandomOrder)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 
 namespace lumo {
 
-std::vector<Entity*>* CollisionPair::EntList(int type) {
+TypeList* CollisionPair::EntList(int type) {
     return type >= 0 && type < max_types ? &ent_lists[type] : nullptr;
 }
 

@@ -5,16 +5,16 @@
 #include <array>
 #include <vector>
 
-namespace lumo {
+#include "core/entity.h"
 
-class Entity;
+namespace lumo {
 
 class CollisionPair {
   public:
     static constexpr int max_types = 100; // collision types 0..99; list 0 stays empty
 
-    inline static std::vector<CollisionPair*> cp_list;                   // rules, first-given order
-    inline static std::array<std::vector<Entity*>, max_types> ent_lists; // entities by collision type
+    inline static std::vector<CollisionPair*> cp_list;       // rules, first-given order
+    inline static std::array<TypeList, max_types> ent_lists; // entities by collision type
 
     int src_type = 0;
     int des_type = 0;
@@ -22,7 +22,7 @@ class CollisionPair {
     int response = 0;   // 1 stop, 2 slide, 3 slide with limited horizontal distance
 
     // The list of a type, or null for a type outside 0..99 (such rules find no entities).
-    static std::vector<Entity*>* EntList(int type);
+    static TypeList* EntList(int type);
 };
 
 } // namespace lumo

@@ -21,21 +21,6 @@ namespace lumo {
 
 namespace {
 
-// Searched from both ends at once: an entity made or listed lately (near the back) and one of the
-// oldest (near the front) are both found in a few steps.
-void ListRemove(std::vector<Entity*>& list, const Entity* ent) {
-    for (std::size_t lo = 0, hi = list.size(); lo < hi; ++lo) {
-        if (list[--hi] == ent) {
-            list.erase(list.begin() + std::ptrdiff_t(hi));
-            return;
-        }
-        if (list[lo] == ent) {
-            list.erase(list.begin() + std::ptrdiff_t(lo));
-            return;
-        }
-    }
-}
-
 // While FreeAllEntities runs: every entity freed so far, so that one freed by another's free is not
 // freed again; the lists are emptied as a whole afterwards.
 std::unordered_set<const Entity*>* freeing_all = nullptr;
@@ -49,9 +34,7 @@ std::unordered_multimap<const Entity*, Entity*>& Holders() {
 }
 
 // Top-level entities keep a null parent but sit in the root's child list.
-std::vector<Entity*>& ChildListOf(Entity* parent) {
-    return parent ? parent->child_list : Global::Root()->child_list;
-}
+ChildList& ChildListOf(Entity* parent) { return parent ? parent->child_list : Global::Root()->child_list; }
 
 void ClearTranslation(Matrix& m) { m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0.0f; }
 
@@ -109,7 +92,7 @@ void Entity::AddParent(Entity* parent_ent) {
     ChildListOf(parent).push_back(this);
 }
 
-void Entity::DetachFromParent() { ListRemove(ChildListOf(parent), this); }
+void Entity::DetachFromParent() { ChildListOf(parent).erase(this); }
 
 void Entity::EntityParent(Entity* new_parent, int glob) {
     // The root stays the root, and a tree never becomes its own descendant.
@@ -179,7 +162,7 @@ int Entity::CountAllChildren(int n) const {
 }
 
 Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) const {
-    const std::vector<Entity*>& list = start ? start->child_list : child_list;
+    const ChildList& list = start ? start->child_list : child_list;
     for (Entity* child : list) {
         if (++counter == n) return child;
         if (Entity* found = GetChildFromAll(n, counter, child)) return found;
@@ -190,8 +173,11 @@ Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) const {
 void Entity::ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam,
                                  void (*ahead)(Entity* const* next, std::size_t count)) {
     if (Hidden()) return;
+    // Holes out first: ahead reads the entries after each child as one array of live entities.
+    child_list.compact();
     for (std::size_t i = 0; i < child_list.size(); ++i) {
-        if (ahead) ahead(child_list.data() + i + 1, child_list.size() - i - 1);
+        if (ahead)
+            if (Entity* const* live = child_list.contiguous()) ahead(live + i + 1, child_list.size() - i - 1);
         Entity* child = child_list[i];
         callback(child, cam);
         child->ForEachVisibleChild(callback, cam, ahead);
@@ -476,8 +462,7 @@ void Entity::FreeEntity() {
         freeing_all->insert(this);
         DetachFromParent();
         parent = nullptr;
-        std::vector<Entity*> children = std::move(child_list);
-        child_list.clear();
+        const ChildList children = std::move(child_list);
         for (Entity* child : children)
             if (!freeing_all->count(child)) child->FreeEntity();
         anim_list = 0;
@@ -485,21 +470,21 @@ void Entity::FreeEntity() {
         return;
     }
     CollisionEntityFreed(this);
-    ListRemove(entity_list, this);
+    entity_list.erase(this);
     if (anim_list) {
-        ListRemove(animate_list, this);
+        animate_list.erase(this);
         anim_list = 0;
     }
     if (collision_type != 0)
-        if (auto* list = CollisionPair::EntList(collision_type)) ListRemove(*list, this);
-    if (pick_mode != 0) ListRemove(Pick::ent_list, this);
+        if (auto* list = CollisionPair::EntList(collision_type)) list->erase(this);
+    if (pick_mode != 0) Pick::ent_list.erase(this);
     DetachFromParent();
     parent = nullptr;
     while (!child_list.empty()) {
         Entity* child = child_list.front();
         child->FreeEntity();
         // A kind that failed to unlink itself must not stall the loop.
-        if (!child_list.empty() && child_list.front() == child) child_list.erase(child_list.begin());
+        if (!child_list.empty() && child_list.front() == child) child_list.erase(child);
     }
     linked_ = false;
 }
@@ -512,15 +497,14 @@ void Entity::FreeAllEntities() {
     freeing_all = &freed;
     // First child first, as one FreeEntity after the other would; an entity freed by an earlier one's
     // free (a particle by its emitter) is skipped.
-    std::vector<Entity*> top = std::move(Global::Root()->child_list);
-    Global::Root()->child_list.clear();
+    const ChildList top = std::move(Global::Root()->child_list);
     for (Entity* ent : top)
         if (!freed.count(ent)) ent->FreeEntity();
     freeing_all = nullptr;
     Holders().clear(); // every record went with its holder
     entity_list.clear();
     animate_list.clear();
-    for (std::vector<Entity*>& list : CollisionPair::ent_lists) list.clear();
+    for (TypeList& list : CollisionPair::ent_lists) list.clear();
     Pick::ent_list.clear();
 }
 
@@ -630,7 +614,7 @@ bool Entity::Hidden() const {
 
 void Entity::EntityPickMode(int mode, int obscurer_flag) {
     if (pick_mode == 0 && mode != 0) Pick::ent_list.push_back(this);
-    if (pick_mode != 0 && mode == 0) ListRemove(Pick::ent_list, this);
+    if (pick_mode != 0 && mode == 0) Pick::ent_list.erase(this);
     pick_mode = mode;
     obscurer = obscurer_flag;
 }
@@ -642,7 +626,7 @@ void Entity::EntityType(int type, int recursive) {
         type = -type;
     }
     if (collision_type != 0 && collision_type != type)
-        if (auto* list = CollisionPair::EntList(collision_type)) ListRemove(*list, this);
+        if (auto* list = CollisionPair::EntList(collision_type)) list->erase(this);
     if (type != 0 && type != collision_type)
         if (auto* list = CollisionPair::EntList(type)) list->push_back(this);
     collision_type = type;
@@ -685,7 +669,7 @@ int Entity::CollisionTriangle(int n) const { return Impact(n) ? Impact(n)->tri :
 // A record may name an entity freed since the update that made it, so records are only compared
 // against the live entities of the type list, never followed.
 Entity* Entity::EntityCollided(int type) const {
-    const std::vector<Entity*>* list = type != 0 ? CollisionPair::EntList(type) : nullptr;
+    const TypeList* list = type != 0 ? CollisionPair::EntList(type) : nullptr;
     if (!list) return nullptr;
     for (int n = 1; n <= no_collisions; ++n) {
         const CollisionImpact* hit = Impact(n);

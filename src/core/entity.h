@@ -7,14 +7,33 @@
 
 #include "core/brush.h"
 #include "core/collision_impact.h"
+#include "core/stable_list.h"
 #include "math/matrix.h"
 #include "math/vector.h"
 
 namespace lumo {
 
 class Camera;
+class Entity;
 class Surface;
 class Texture;
+
+// Where an entity sits in each kind of list it can be in (-1: in none); kept by StableList.
+struct ListSlots {
+    int entity = -1;  // Entity::entity_list
+    int child = -1;   // its parent's child_list (or the root's)
+    int animate = -1; // Entity::animate_list
+    int type = -1;    // the list of its collision type
+    int pick = -1;    // Pick::ent_list
+};
+
+template <int ListSlots::*Kind> struct EntitySlot { static int& Pos(Entity* e); };
+
+using EntityList = StableList<Entity, EntitySlot<&ListSlots::entity>>;
+using ChildList = StableList<Entity, EntitySlot<&ListSlots::child>>;
+using AnimateList = StableList<Entity, EntitySlot<&ListSlots::animate>>;
+using TypeList = StableList<Entity, EntitySlot<&ListSlots::type>>;
+using PickList = StableList<Entity, EntitySlot<&ListSlots::pick>>;
 
 // Coordinates: engine space is left-handed (z forward); matrices hold GL's frame, so a position
 // enters a matrix with z negated. Angles are degrees.
@@ -23,13 +42,13 @@ class Texture;
 // x parent->mat, for the entity and its whole subtree. rotmat is kept a pure rotation (the inverse
 // transforms rely on it); scale lives in sx, sy, sz only.
 //
-// Lists are plain vectors: loops over them that may free entities walk by index and re-check the
-// element (see Global::UpdateWorld).
+// Lists are StableLists, so freeing any entity leaves them in O(1). Loops over them that may free
+// entities walk by iterator, or by index re-checking the element (see Global::UpdateWorld).
 class Entity {
   public:
-    inline static std::vector<Entity*> entity_list; // every live created or copied entity (not the root)
-    std::vector<Entity*> child_list;                // direct children in attach order
-    Entity* parent = nullptr;                       // null: top-level, listed among the root's children
+    inline static EntityList entity_list; // every live created or copied entity (not the root)
+    ChildList child_list;                 // direct children in attach order
+    Entity* parent = nullptr;             // null: top-level, listed among the root's children
 
     Matrix mat;    // world matrix
     Matrix rotmat; // local rotation
@@ -49,7 +68,7 @@ class Entity {
     std::string name;
     std::string class_name;
 
-    inline static std::vector<Entity*> animate_list; // entities advanced by the world update
+    inline static AnimateList animate_list; // entities advanced by the world update
     int anim = 0;
     int anim_render = 0;
     int anim_mode = 0;
@@ -85,6 +104,8 @@ class Entity {
 
     int pick_mode = 0; // 0 none, 1 sphere, 2 polygons, 3 box
     int obscurer = 0;
+
+    ListSlots list_slots;
 
     inline static float tformed_x = 0, tformed_y = 0, tformed_z = 0; // last TForm result
 
@@ -254,6 +275,8 @@ class Entity {
     // Parent's world rotation (the product of the rotmats up the chain); identity at the top.
     void ParentWorldRotation(Matrix& out) const;
 };
+
+template <int ListSlots::*Kind> int& EntitySlot<Kind>::Pos(Entity* e) { return e->list_slots.*Kind; }
 
 // Collision records of other entities that name ent lose that name (entity and surface); the
 // records themselves and their count stay. Run when ent is freed.

@@ -2,15 +2,13 @@
 // picks in physics.
 #pragma once
 
-#include <vector>
+#include "core/entity.h"
 
 namespace lumo {
 
-class Entity;
-
 namespace Pick {
 
-inline std::vector<Entity*> ent_list; // candidates, in the order they became pickable
+inline PickList ent_list; // candidates, in the order they became pickable
 
 } // namespace Pick
 

@@ -25,9 +25,8 @@ std::unordered_set<Mesh*> detached_blocks;
 std::unordered_set<const Entity*> node_meshes;
 
 void DetachFromParentList(Mesh* m) {
-    std::vector<Entity*>& list = m->parent ? m->parent->child_list : Global::Root()->child_list;
-    auto it = std::find(list.begin(), list.end(), m);
-    if (it != list.end()) list.erase(it);
+    ChildList& list = m->parent ? m->parent->child_list : Global::Root()->child_list;
+    list.erase(m);
     detached_blocks.insert(m);
 }
 

@@ -26,9 +26,8 @@ Stencil* Stencil::CreateStencil() {
 void Stencil::StencilMesh(Mesh* mesh, int mode) {
     if (!mesh) return;
     // Out of the scene graph, so that only the mask draws it; the parent pointer stays.
-    std::vector<Entity*>& siblings = mesh->parent ? mesh->parent->child_list : Global::Root()->child_list;
-    auto it = std::find(siblings.begin(), siblings.end(), static_cast<Entity*>(mesh));
-    if (it != siblings.end()) siblings.erase(it);
+    ChildList& siblings = mesh->parent ? mesh->parent->child_list : Global::Root()->child_list;
+    siblings.erase(mesh);
     meshes.push_back(mesh);
     modes.push_back(mode);
 }

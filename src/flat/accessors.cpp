@@ -34,7 +34,10 @@ template <typename List> auto ElementAt(const List& list, int* cursor) -> typena
     const int at = *cursor >= 0 && *cursor < n ? *cursor : n - 1;
     ++*cursor;
     if (n == 0) return nullptr;
-    return *std::next(list.begin(), at);
+    if constexpr (requires { list[std::size_t(at)]; })
+        return list[std::size_t(at)];
+    else
+        return *std::next(list.begin(), at);
 }
 
 template <typename T> T* First(std::vector<T>& v) { return v.data(); }

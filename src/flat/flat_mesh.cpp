@@ -114,7 +114,7 @@ void FreeSurface(Surface* surf) {
     // A listing mesh would draw the surface and free it again: every mesh lets go of it first,
     // and the last reference deletes it.
     bool listed = false;
-    for (Entity* ent : std::vector<Entity*>(Entity::entity_list))
+    for (Entity* ent : Entity::entity_list.to_vector())
         if (Mesh* mesh = dynamic_cast<Mesh*>(ent)) listed = DetachSurface(*mesh, surf) || listed;
     if (!listed) Surface::Release(surf);
 }

@@ -90,15 +90,16 @@ void SortByX(RuleDestinations& rule) {
 }
 
 // The storage is kept between updates.
-RuleDestinations& Destinations(const std::vector<Entity*>& dests, int method) {
+RuleDestinations& Destinations(const TypeList& dests, int method) {
     static RuleDestinations rule;
     rule.places.resize(dests.size());
     rule.max_reach2 = 0;
-    for (size_t i = 0; i < dests.size(); ++i) {
-        Entity& d = *dests[i];
+    size_t i = 0;
+    for (Entity* listed : dests) {
+        Entity& d = *listed;
         const float box[6] = {d.box_x,           d.box_y,           d.box_z,
                               d.box_x + d.box_w, d.box_y + d.box_h, d.box_z + d.box_d};
-        Destination& dest = rule.places[i];
+        Destination& dest = rule.places[i++];
         dest.ent = &d;
         dest.mesh = dynamic_cast<Mesh*>(&d);
         dest.reach2 = DestinationReach2(DestinationTransform(TestedMatrix(d)), method, d.radius_x, box);
@@ -260,8 +261,8 @@ void CollideWithMover(Entity& s, Entity& d, int response) {
 // naming a type outside 0..99 has none.
 template <class F> void ForEachLiveRule(F visit) {
     for (CollisionPair* pair : CollisionPair::cp_list) {
-        std::vector<Entity*>* sources = CollisionPair::EntList(pair->src_type);
-        std::vector<Entity*>* dests = CollisionPair::EntList(pair->des_type);
+        TypeList* sources = CollisionPair::EntList(pair->src_type);
+        TypeList* dests = CollisionPair::EntList(pair->des_type);
         if (!sources || !dests || sources->empty() || dests->empty()) continue;
         visit(*pair, *sources, *dests);
     }
@@ -275,28 +276,26 @@ void UpdateCollisions() {
 }
 
 void CollideAll() {
-    ForEachLiveRule(
-        [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
-            RuleDestinations& rule = Destinations(dests, pair.col_method);
-            // A source moves its own subtree; it is a destination itself when the rule's types agree.
-            const bool same_type = pair.src_type == pair.des_type;
-            for (Entity* s : sources) {
-                if (!CollideSource(*s, pair, rule) || !(same_type || s->CountChildren() > 0)) continue;
-                for (Destination& dest : rule.places) Place(dest);
-                SortByX(rule);
-            }
-        });
+    ForEachLiveRule([](const CollisionPair& pair, TypeList& sources, TypeList& dests) {
+        RuleDestinations& rule = Destinations(dests, pair.col_method);
+        // A source moves its own subtree; it is a destination itself when the rule's types agree.
+        const bool same_type = pair.src_type == pair.des_type;
+        for (Entity* s : sources) {
+            if (!CollideSource(*s, pair, rule) || !(same_type || s->CountChildren() > 0)) continue;
+            for (Destination& dest : rule.places) Place(dest);
+            SortByX(rule);
+        }
+    });
 }
 
 void CollideDynamic() {
-    ForEachLiveRule(
-        [](const CollisionPair& pair, std::vector<Entity*>& sources, std::vector<Entity*>& dests) {
-            for (Entity* s : sources) {
-                if (s->Hidden()) continue;
-                for (Entity* d : dests)
-                    if (d != s && d->dynamic == 1 && !d->Hidden()) CollideWithMover(*s, *d, pair.response);
-            }
-        });
+    ForEachLiveRule([](const CollisionPair& pair, TypeList& sources, TypeList& dests) {
+        for (Entity* s : sources) {
+            if (s->Hidden()) continue;
+            for (Entity* d : dests)
+                if (d != s && d->dynamic == 1 && !d->Hidden()) CollideWithMover(*s, *d, pair.response);
+        }
+    });
 }
 
 Transform DestinationTransform(const Matrix& mat) {

@@ -46,11 +46,11 @@ void Walk(Entity* e, Live& live) {
     for (Entity* c : e->child_list) Walk(c, live);
 }
 
-template <class H, class E, class Lookup>
+template <class H, class List, class Lookup>
 void CompareMirror(std::ostringstream& out, const char* name, const TList<H>& mirror, int cursor,
-                   const std::vector<E*>& engine, Lookup lookup) {
+                   const List& engine, Lookup lookup) {
     std::vector<const void*> expected, got;
-    for (E* e : engine)
+    for (auto* e : engine)
         if (const THandle* h = lookup(e)) expected.push_back(h);
     for (const Ref<H>& h : mirror) got.push_back(static_cast<const THandle*>(h.get()));
     if (got != expected)

@@ -101,7 +101,7 @@ std::vector<ReuseCase> Cases() {
                          const Ref<TPivot> p = TPivot::CreatePivot();
                          TPivot::CreatePivot(p);
                          const Ref<TEntity> copy = p->CopyEntity();
-                         Entity* copied_child = copy->instance->child_list.at(0);
+                         Entity* copied_child = copy->instance->child_list[0];
                          const Ref<TPivot> h = TPivot::CreateObject(copied_child);
                          flat::FreeEntity(copy->instance);
                          return Freed{h, copied_child};

@@ -136,7 +136,7 @@ TEST_F(Appearance, HiddenFollowsAncestors) {
 }
 
 TEST_F(CollisionSettings, PickModeListsOnce) {
-    const std::vector<Entity*>& picks = Pick::ent_list;
+    const PickList& picks = Pick::ent_list;
     Pivot* e = Pivot::CreatePivot();
     e->EntityPickMode(2, 1);
     e->EntityPickMode(2, 1);

@@ -16,7 +16,7 @@ class RandomTree : public SceneTest {
     std::mt19937 rng{20240611};
     std::vector<Entity*> live;
     std::set<const Entity*> freed;
-    const std::vector<Entity*>& picks = Pick::ent_list;
+    const PickList& picks = Pick::ent_list;
 
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -90,7 +90,7 @@ class RandomTree : public SceneTest {
         case 9:
             if (live.size() > 60 || !TopLevel(e)) return "none";
             {
-                std::vector<Entity*> before(Entity::entity_list);
+                const std::vector<Entity*> before = Entity::entity_list.to_vector();
                 e->CopyEntity(nullptr);
                 for (Entity* n : Entity::entity_list)
                     if (!Contains(before, n)) {
@@ -134,7 +134,7 @@ class RandomTree : public SceneTest {
         ASSERT_NEAR(Entity::TFormedZ(), z, tol);
 
         ASSERT_EQ(Entity::entity_list.size(), live.size());
-        auto none_freed = [&](const std::vector<Entity*>& list) {
+        auto none_freed = [&](const auto& list) {
             for (const Entity* f : list)
                 if (freed.count(f)) return false;
             return true;

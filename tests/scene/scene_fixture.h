@@ -25,7 +25,7 @@ class SceneTest : public ::testing::Test {
 
     static Entity* Root() { return Global::root_ent; }
 
-    template <class T> static bool Contains(const std::vector<T*>& list, const Entity* e) {
+    template <class List> static bool Contains(const List& list, const Entity* e) {
         return std::count(list.begin(), list.end(), e) > 0;
     }
 

@@ -89,7 +89,7 @@ TEST_F(Hierarchy, VisibleWalkCallsHiddenChildButSkipsItsSubtree) {
 }
 
 TEST_F(Hierarchy, FreeingAParentFreesItsSubtreeAndUnlistsIt) {
-    const std::vector<Entity*>& picks = Pick::ent_list;
+    const PickList& picks = Pick::ent_list;
     Pivot* a = Pivot::CreatePivot();
     Pivot* b = Pivot::CreatePivot(a);
     Pivot* c = Pivot::CreatePivot(b);

@@ -63,7 +63,7 @@ TEST_F(World, CollisionRulesAreKeyedBySourceAndDestination) {
 }
 
 TEST_F(World, ClearWorldOfEntitiesEmptiesEveryListAndKeepsTheRoot) {
-    const std::vector<Entity*>& picks = Pick::ent_list;
+    const PickList& picks = Pick::ent_list;
     Pivot* a = Pivot::CreatePivot();
     Pivot* b = Pivot::CreatePivot(a);
     b->EntityType(3);

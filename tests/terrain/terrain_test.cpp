@@ -11,7 +11,7 @@
 namespace lumo::test {
 namespace {
 
-bool Listed(const std::vector<Entity*>& list, const Entity* e) {
+bool Listed(const EntityList& list, const Entity* e) {
     return std::find(list.begin(), list.end(), e) != list.end();
 }
 bool InTerrainList(const Terrain* t) {
