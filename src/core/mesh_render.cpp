@@ -205,31 +205,36 @@ void CacheBlend(bool on) {
     }
 }
 
+bool BlendFactorsOfMode(int blend) {
+    switch (blend) {
+    case 0:
+    case 1:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        return true;
+    case 2:
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        return true;
+    case 3:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 void BlendMode(int blend, int pair_src, int pair_dst) {
     const bool new_pair = blend == 6 && (pair_src != custom_src || pair_dst != custom_dst);
     if (blend == Global::blend_mode && !new_pair) return;
     Global::blend_mode = blend;
-    switch (blend) {
-    case 0:
-    case 1:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case 2:
-        glBlendFunc(GL_DST_COLOR, GL_ZERO);
-        break;
-    case 3:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        break;
-    case 6:
-        custom_src = pair_src;
-        custom_dst = pair_dst;
-        glBlendFunc(custom_src, custom_dst);
-        break;
-    default:
-        break; // 4, 5 and unknown modes leave the factors alone
+    if (blend != 6) {
+        BlendFactorsOfMode(blend); // 4, 5 and unknown modes leave the factors alone
+        return;
     }
+    custom_src = pair_src;
+    custom_dst = pair_dst;
+    glBlendFunc(custom_src, custom_dst);
 }
 
 } // namespace

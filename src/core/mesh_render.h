@@ -70,6 +70,9 @@ void MultiplyLikeGL(const float* a, const float* b, float* out);
 // kind that draws outside the mesh drawing. Blend mode 6 takes its factor pair from surface_brush.
 void CacheBlend(bool on);
 void CacheBlendMode(int blend, const Brush& surface_brush);
+// glBlendFunc of the shared modes 1 to 3 (0 as 1), whatever the cache holds; false, and no call,
+// for the others.
+bool BlendFactorsOfMode(int blend);
 void CacheFullBright(bool on);    // on: normal array off
 void CacheVertexColours(bool on); // on: colour array and GL_COLOR_MATERIAL on
 

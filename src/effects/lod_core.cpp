@@ -26,21 +26,8 @@ void WorldCentre(const Matrix& m, float x, float y, float z, float& wx, float& w
 }
 
 void BlendFactors(int blend) {
-    switch (blend) {
-    case 0:
-    case 1:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case 2:
-        glBlendFunc(GL_DST_COLOR, GL_ZERO);
-        break;
-    case 3:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        break;
-    default:
-        return; // other modes leave the factors
-    }
-    Global::blend_mode = blend; // what GL now holds, so the mesh drawing's cache stays true
+    if (!BlendFactorsOfMode(blend)) return; // other modes leave the factors
+    Global::blend_mode = blend;             // what GL now holds, so the mesh drawing's cache stays true
 }
 
 // Texture unit i for the brush's slot i; returns whether coordinate generation is now on.
