@@ -23,6 +23,13 @@ namespace lumo {
 
 namespace {
 
+// Kinds whose Render is the mesh drawing and nothing else; after any other kind the mesh drawing
+// cannot know what GL holds.
+bool DrawsThroughMeshDrawing(const Mesh& mesh) {
+    const std::type_info& kind = typeid(mesh);
+    return kind == typeid(Mesh) || kind == typeid(Sprite);
+}
+
 void Identity(float m[16]) {
     std::fill(m, m + 16, 0.0f);
     m[0] = m[5] = m[10] = m[15] = 1.0f;
@@ -301,7 +308,31 @@ void Camera::Render() {
     ClearRenderList();
     Global::Root()->ForEachVisibleChild(&Camera::UpdateEntityRender, this, &Camera::PrefetchEntityRender);
     SpriteBatch::ListBatches(this);
-    DrawMeshList(render_list, mod_mat);
+    BeginMeshPass(mod_mat);
+    // ahead[s] is the mesh that step s of fetching its memory is taken for, 1 + s places on.
+    std::array<std::list<Mesh*>::iterator, mesh_prefetch_steps> ahead;
+    auto lead = render_list.begin();
+    for (auto& it : ahead) it = lead == render_list.end() ? lead : ++lead;
+    for (Mesh* mesh : render_list) {
+        for (int s = 0; s < mesh_prefetch_steps; ++s) {
+            auto& it = ahead[static_cast<size_t>(s)];
+            if (it == render_list.end()) continue;
+            PrefetchMeshDrawing(**it, s);
+            ++it;
+        }
+        // The list node the farthest step reads next.
+        if (ahead.back() != render_list.end()) __builtin_prefetch(&*ahead.back());
+        if (DrawsThroughMeshDrawing(*mesh)) {
+            mesh->Render();
+            continue;
+        }
+        // Another kind may set any state and may draw meshes of its own, which then set all of
+        // theirs; the modelview it leaves is the one later draws build on.
+        EndMeshPass();
+        mesh->Render();
+        BeginMeshPass(nullptr);
+    }
+    EndMeshPass();
     SpriteBatch::ClearBatches();
 }
 

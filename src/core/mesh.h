@@ -25,13 +25,13 @@ class Surface;
 // so freeing either one never leaves the other with freed memory.
 class Mesh : public Entity {
   public:
-    int no_surfs = 0; // -1: the mesh draws surfaces it does not count (a repeat, an MD2 mesh)
+    int no_surfs = 0;       // -1: the mesh draws surfaces it does not count (a repeat, an MD2 mesh)
+    int reset_col_tree = 0; // here, so that surf_list starts a cache line: the render walk reads it
     std::vector<Surface*> surf_list;
     std::vector<Surface*> anim_surf_list; // animated positions, one per surface in the same order
     std::vector<Bone*> bones;             // not owned (bones are children)
     Matrix mat_sp;                        // used instead of mat by sprites
     MeshCollider* c_col_tree = nullptr;   // shared with repeats
-    int reset_col_tree = 0;
     int reset_bounds = 1;
     float min_x = 0, min_y = 0, min_z = 0; // engine coordinates, the mesh's own space
     float max_x = 0, max_y = 0, max_z = 0;

@@ -3,10 +3,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <typeinfo>
-#include <vector>
 
 #include "core/brush.h"
 #include "core/camera.h"
@@ -43,9 +41,7 @@ MeshPassBelief last_pass; // what the last pass ended believing
 
 struct Layer {
     const Texture* tex;
-    unsigned int name;   // GL name to bind: the texture or one of its frames
-    unsigned int uv_buf; // the coordinates: a buffer, or the client array uv_ptr
-    const void* uv_ptr;
+    unsigned int name; // GL name to bind: the texture or one of its frames
 };
 
 // What one surface is drawn with: the entity brush E combined with the surface brush S.
@@ -53,10 +49,10 @@ struct Material {
     float red, green, blue, alpha, shine;
     int blend, fx;
     int no_layers;
+    Layer layers[Brush::max_texs];
 };
 
-// The material, and its texture layers into layers (Brush::max_texs of them).
-Material Combine(const Brush& e, const Brush& s, Layer* layers) {
+Material Combine(const Brush& e, const Brush& s) {
     Material m;
     m.red = e.red * s.red;
     m.green = e.green * s.green;
@@ -74,31 +70,15 @@ Material Combine(const Brush& e, const Brush& s, Layer* layers) {
     m.no_layers = std::clamp(std::max(e.no_texs, s.no_texs), 0, Brush::max_texs);
     for (int i = 0; i < m.no_layers; ++i) {
         if (e.tex[i]) {
-            layers[i] = {e.tex[i], e.cache_frame[i], 0, nullptr};
+            m.layers[i] = {e.tex[i], e.cache_frame[i]};
         } else if (s.tex[i]) {
-            layers[i] = {s.tex[i], s.cache_frame[i], 0, nullptr};
+            m.layers[i] = {s.tex[i], s.cache_frame[i]};
         } else {
-            layers[i] = {nullptr, 0, 0, nullptr};
+            m.layers[i] = {nullptr, 0};
         }
     }
     return m;
 }
-
-// Everything one surface's draw gives GL, decided before its first call: a draw decided ahead
-// reads neither the mesh nor the surface again.
-struct SurfaceDraw {
-    Material m;
-    unsigned last_index; // the highest vertex index drawn
-    int no_tris;
-    bool use_buffers;
-    bool blended;             // the surface's alpha_enable
-    int blend_src, blend_dst; // the surface brush's pair for blend mode 6
-    // Where the arrays read: buffer names with use_buffers, client pointers otherwise.
-    unsigned vertex_buf, normal_buf, colour_buf, index_buf;
-    const void *vertex_ptr, *normal_ptr, *colour_ptr, *index_ptr;
-    Shader* shader; // never set in a draw decided ahead
-    Surface* surf;
-};
 
 // A capability set through the pass's belief: no call when GL already has it.
 void SetCapability(GLenum cap, bool on, int& known) {
@@ -222,26 +202,19 @@ bool BlendFactorsOfMode(int blend) {
     }
 }
 
-namespace {
-
-void BlendMode(int blend, int pair_src, int pair_dst) {
-    const bool new_pair = blend == 6 && (pair_src != custom_src || pair_dst != custom_dst);
+// Mode 6 takes its pair from the surface brush, also when the mode came from the entity brush.
+void CacheBlendMode(int blend, const Brush& surface_brush) {
+    const bool new_pair =
+        blend == 6 && (surface_brush.gl_blend_src != custom_src || surface_brush.gl_blend_dst != custom_dst);
     if (blend == Global::blend_mode && !new_pair) return;
     Global::blend_mode = blend;
     if (blend != 6) {
         BlendFactorsOfMode(blend); // 4, 5 and unknown modes leave the factors alone
         return;
     }
-    custom_src = pair_src;
-    custom_dst = pair_dst;
+    custom_src = surface_brush.gl_blend_src;
+    custom_dst = surface_brush.gl_blend_dst;
     glBlendFunc(custom_src, custom_dst);
-}
-
-} // namespace
-
-// Mode 6 takes its pair from the surface brush, also when the mode came from the entity brush.
-void CacheBlendMode(int blend, const Brush& surface_brush) {
-    BlendMode(blend, surface_brush.gl_blend_src, surface_brush.gl_blend_dst);
 }
 
 void CacheFullBright(bool on) {
@@ -296,8 +269,7 @@ unsigned MaxIndex(const Surface* surf) {
 // The arrays this draw reads must hold every vertex the triangles name: a surface whose vertices
 // were cleared keeps its triangles, and GL would read past the end of the arrays. Gives the
 // highest index named in last.
-bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m, const Layer* layers,
-                 unsigned& last) {
+bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m, unsigned& last) {
     if (surf->no_tris <= 0 || surf->tris.size() < static_cast<size_t>(surf->no_tris) * 3) return false;
     last = MaxIndex(surf);
     const size_t verts = static_cast<size_t>(last) + 1;
@@ -305,8 +277,8 @@ bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m
     if (!(m.fx & 1) && !Covers(surf->vert_norm, 3, verts)) return false;
     if ((m.fx & 2) && !Covers(surf->vert_col, 4, verts)) return false;
     for (int i = 0; i < m.no_layers; ++i) {
-        if (!layers[i].tex) continue;
-        const auto& uv = layers[i].tex->coords == 0 ? surf->vert_tex_coords0 : surf->vert_tex_coords1;
+        if (!m.layers[i].tex) continue;
+        const auto& uv = m.layers[i].tex->coords == 0 ? surf->vert_tex_coords0 : surf->vert_tex_coords1;
         if (!Covers(uv, 2, verts)) return false;
     }
     return true;
@@ -316,8 +288,7 @@ bool ArraysCover(const Surface* surf, const Surface* pos_surf, const Material& m
 // arrays may have changed since. Without the scan of the triangles, a steady scene of buffered
 // surfaces never reads its arrays. A triangle count beyond the indices uploaded would read past
 // the index buffer; the highest uploaded index bounds the ones drawn.
-bool BuffersCover(const Surface* surf, const Surface* pos_surf, const Material& m, const Layer* layers,
-                  unsigned& last) {
+bool BuffersCover(const Surface* surf, const Surface* pos_surf, const Material& m, unsigned& last) {
     if (surf->no_tris <= 0 || surf->vbo_indices < static_cast<unsigned>(surf->no_tris) * 3) return false;
     last = surf->vbo_top_index;
     const unsigned verts = last + 1;
@@ -325,7 +296,7 @@ bool BuffersCover(const Surface* surf, const Surface* pos_surf, const Material& 
     if (!(m.fx & 1) && surf->vbo_verts[3] < verts) return false;
     if ((m.fx & 2) && surf->vbo_verts[4] < verts) return false;
     for (int i = 0; i < m.no_layers; ++i) {
-        if (layers[i].tex && surf->vbo_verts[layers[i].tex->coords == 0 ? 1 : 2] < verts) return false;
+        if (m.layers[i].tex && surf->vbo_verts[m.layers[i].tex->coords == 0 ? 1 : 2] < verts) return false;
     }
     return true;
 }
@@ -353,7 +324,7 @@ void TextureMatrix(const Texture& t) {
 }
 
 // Sets up texture unit i for one layer. Returns true when it switched coordinate generation on.
-bool SetUpLayer(int i, const Layer& layer, bool use_buffers, bool tex_gen) {
+bool SetUpLayer(int i, const Layer& layer, const Surface* surf, bool use_buffers, bool tex_gen) {
     const Texture& t = *layer.tex;
     glActiveTexture(GL_TEXTURE0 + i);
     glClientActiveTexture(GL_TEXTURE0 + i);
@@ -373,8 +344,13 @@ bool SetUpLayer(int i, const Layer& layer, bool use_buffers, bool tex_gen) {
     TextureEnvironment(t);
 
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (use_buffers) BindArrayBuffer(layer.uv_buf);
-    glTexCoordPointer(2, GL_FLOAT, 0, use_buffers ? nullptr : layer.uv_ptr);
+    if (use_buffers) {
+        BindArrayBuffer(surf->vbo_id[t.coords == 0 ? 1 : 2]);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    } else {
+        const auto& uv = t.coords == 0 ? surf->vert_tex_coords0 : surf->vert_tex_coords1;
+        glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
+    }
 
     TextureMatrix(t);
     return tex_gen;
@@ -501,82 +477,16 @@ void PrefetchMeshDrawing(const Mesh& mesh, int step) {
     }
 }
 
-namespace {
+void RenderMesh(Mesh& mesh) {
+    // Buffer objects and multitexture need the entry points GLEW loads.
+    const bool buffers_loaded = glBindBuffer && glGenBuffers && glBufferData && glDeleteBuffers;
+    const bool multitexture = glActiveTexture && glClientActiveTexture;
+    const bool ranged = glDrawRangeElements != nullptr;
+    MeshPassBelief& known = pass.known;
 
-// Buffer objects and multitexture need the entry points GLEW loads.
-bool BuffersLoaded() { return glBindBuffer && glGenBuffers && glBufferData && glDeleteBuffers; }
-bool Multitexture() { return glActiveTexture && glClientActiveTexture; }
-
-// True when PrepareBuffers would make a GL call for the surface.
-bool AsksForBuffers(const Surface* surf, bool use_buffers) {
-    if (!surf) return false;
-    if (!use_buffers) return surf->vbo_id[0] != 0;
-    return surf->vbo_id[0] == 0 || surf->reset_vbo != 0;
-}
-
-enum class Decided { skip, draw, at_turn };
-
-// Decides the draw of surface k into d and its layers into layers (Brush::max_texs of them).
-// With prepare, buffers are made, refreshed or deleted as the surface asks, which are GL calls;
-// without, a surface that asks for that, or has a shader, is drawn at its turn instead.
-Decided DecideSurface(const Mesh& mesh, size_t k, bool prepare, SurfaceDraw& d, Layer* layers) {
-    Surface* surf = mesh.surf_list[k];
-    if (!surf) return Decided::skip;
-    Surface* anim_surf = AnimSurface(mesh, k);
-
-    const bool use_buffers =
-        BuffersLoaded() && surf->vbo_enabled == 1 && surf->no_tris >= Global::vbo_min_tris;
-    if (prepare) {
-        const bool buffers_changed = PrepareBuffers(surf, use_buffers);
-        if (PrepareBuffers(anim_surf, use_buffers) || buffers_changed) ForgetArrays();
-    } else if (surf->ShaderMat || AsksForBuffers(surf, use_buffers) ||
-               AsksForBuffers(anim_surf, use_buffers)) {
-        return Decided::at_turn;
-    }
-
-    d.m = Combine(mesh.brush, *surf->brush, layers);
-    d.shader = surf->ShaderMat;
-    if (d.shader || !Multitexture()) d.m.no_layers = 0;
-    const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
-    if (use_buffers ? !BuffersCover(surf, pos_surf, d.m, layers, d.last_index)
-                    : !ArraysCover(surf, pos_surf, d.m, layers, d.last_index))
-        return Decided::skip;
-
-    d.no_tris = surf->no_tris;
-    d.use_buffers = use_buffers;
-    d.blended = surf->alpha_enable == 1;
-    d.blend_src = surf->brush->gl_blend_src;
-    d.blend_dst = surf->brush->gl_blend_dst;
-    d.surf = surf;
-    if (use_buffers) {
-        d.vertex_buf = pos_surf->vbo_id[0];
-        d.normal_buf = surf->vbo_id[3];
-        d.colour_buf = surf->vbo_id[4];
-        d.index_buf = surf->vbo_id[5];
-        d.vertex_ptr = d.normal_ptr = d.colour_ptr = d.index_ptr = nullptr;
-    } else {
-        d.vertex_buf = d.normal_buf = d.colour_buf = d.index_buf = 0;
-        d.vertex_ptr = pos_surf->vert_coords.data();
-        d.normal_ptr = surf->vert_norm.data();
-        d.colour_ptr = surf->vert_col.data();
-        d.index_ptr = surf->tris.data();
-    }
-    for (int i = 0; i < d.m.no_layers; ++i) {
-        Layer& layer = layers[i];
-        if (!layer.tex) continue;
-        const bool first = layer.tex->coords == 0;
-        layer.uv_buf = use_buffers ? surf->vbo_id[first ? 1 : 2] : 0;
-        layer.uv_ptr =
-            use_buffers ? nullptr : (first ? surf->vert_tex_coords0 : surf->vert_tex_coords1).data();
-    }
-    return Decided::draw;
-}
-
-// What a mesh's draw order and its surfaces switched off, given back after each surface.
-struct MeshRestore {
     bool depth_mask_off = false;
     bool fog_off = false;
-    void operator()() {
+    auto restore = [&] {
         if (depth_mask_off) {
             DepthMask(true);
             depth_mask_off = false;
@@ -585,223 +495,134 @@ struct MeshRestore {
             if (Global::fog_enabled == 1) glEnable(GL_FOG);
             fog_off = false;
         }
-    }
-};
+    };
 
-void BeginMesh(int order, MeshRestore& restore) {
-    MeshPassBelief& known = pass.known;
     SetCapability(GL_ALPHA_TEST, false, known.alpha_test);
-    if (order != 0) {
+    if (mesh.order != 0) {
         SetCapability(GL_DEPTH_TEST, false, known.depth_test);
         DepthMask(false);
-        restore.depth_mask_off = true;
+        depth_mask_off = true;
     } else {
         SetCapability(GL_DEPTH_TEST, true, known.depth_test);
     }
-}
 
-// The GL calls of one decided surface draw; matrix is the mesh's world matrix (GL order). The
-// mesh is read only for a shader.
-void IssueSurface(const SurfaceDraw& d, const Layer* layers, const float* matrix, const Mesh& mesh,
-                  MeshRestore& restore) {
-    MeshPassBelief& known = pass.known;
-    const Material& m = d.m;
-    if (d.blended) {
-        CacheBlend(true);
-        DepthMask(false);
-        restore.depth_mask_off = true;
-    } else {
-        CacheBlend(false);
-    }
-    BlendMode(m.blend, d.blend_src, d.blend_dst);
-
-    const bool full_bright = m.fx & 1;
-    CacheFullBright(full_bright);
-    const float ambient[4] = {full_bright ? 1.0f : Global::ambient_red,
-                              full_bright ? 1.0f : Global::ambient_green,
-                              full_bright ? 1.0f : Global::ambient_blue, 1.0f};
-    const bool vertex_colours = m.fx & 2;
-    CacheVertexColours(vertex_colours);
-    ShadeModel(m.fx & 4);
-    if ((m.fx & 8) && Global::fog_enabled == 1) {
-        glDisable(GL_FOG);
-        restore.fog_off = true;
-    }
-    SetCapability(GL_CULL_FACE, !(m.fx & 16), known.cull_face);
-
-    // A pointer is set only when it changes: the surface drawn last (a mesh and its repeats)
-    // needs none. The array binding is left as the full sequence of binds would leave it.
-    const auto vertex_at = [](const void* p) { glVertexPointer(3, GL_FLOAT, 0, p); };
-    const auto normal_at = [](const void* p) { glNormalPointer(GL_FLOAT, 0, p); };
-    const auto colour_at = [](const void* p) { glColorPointer(4, GL_FLOAT, 0, p); };
-    if (d.use_buffers) {
-        PointArray(known.vertex, d.vertex_buf, nullptr, true, vertex_at);
-        BindElementBuffer(d.index_buf);
-        if (!full_bright) PointArray(known.normal, d.normal_buf, nullptr, true, normal_at);
-        if (vertex_colours) PointArray(known.colour_array, d.colour_buf, nullptr, true, colour_at);
-        BindArrayBuffer(vertex_colours ? d.colour_buf : !full_bright ? d.normal_buf : d.vertex_buf);
-    } else {
-        if (BuffersLoaded()) {
-            BindArrayBuffer(0);
-            BindElementBuffer(0);
-        }
-        PointArray(known.vertex, 0, d.vertex_ptr, false, vertex_at);
-        PointArray(known.normal, 0, full_bright ? nullptr : d.normal_ptr, false, normal_at);
-        PointArray(known.colour_array, 0, vertex_colours ? d.colour_ptr : nullptr, false, colour_at);
-    }
-
-    LightModelAmbient(ambient);
-    ApplyMaterial(m, vertex_colours);
-
+    const Matrix& draw_mat = DrawMatrix(mesh);
     const SeamEntries& seam = Seam();
-    if (d.shader && seam.shader_on) {
-        RestoreView(); // a shader reads the camera's view from GL
-        seam.shader_on(d.shader, mesh.mat, d.surf);
-    }
-    bool tex_gen = false;
-    for (int i = 0; i < m.no_layers; ++i) {
-        if (layers[i].tex) tex_gen = SetUpLayer(i, layers[i], d.use_buffers, tex_gen);
-    }
+    const auto shader_on = seam.shader_on;
+    const auto shader_off = seam.shader_off;
 
-    // Inside a pass the product view x world is loaded, one call instead of a push, a multiply
-    // and a pop; the view comes back when something else needs it.
-    MatrixMode(GL_MODELVIEW);
-    if (pass.active) {
-        float model_view[16];
-        MultiplyLikeGL(pass.view, matrix, model_view);
-        glLoadMatrixf(model_view);
-        pass.view_loaded = false;
-    } else {
-        glPushMatrix();
-        glMultMatrixf(matrix);
-    }
-    // The index range spares the driver a scan of the index buffer for its bounds.
-    if (glDrawRangeElements) {
-        glDrawRangeElements(GL_TRIANGLES, 0, d.last_index, d.no_tris * 3, GL_UNSIGNED_SHORT, d.index_ptr);
-    } else {
-        glDrawElements(GL_TRIANGLES, d.no_tris * 3, GL_UNSIGNED_SHORT, d.index_ptr);
-    }
-    if (!pass.active) glPopMatrix();
-
-    UndoLayers(m.no_layers, tex_gen);
-    restore();
-    if (d.shader) {
-        if (seam.shader_off) seam.shader_off(d.shader);
-        ForgetMeshState(); // a shader may set any state
-    }
-}
-
-// Kinds whose Render is the mesh drawing and nothing else; after any other kind the mesh drawing
-// cannot know what GL holds.
-bool DrawsThroughMeshDrawing(const Mesh& mesh) {
-    const std::type_info& kind = typeid(mesh);
-    return kind == typeid(Mesh) || kind == typeid(Sprite);
-}
-
-// A render list's draws, decided in one tight walk before the first GL call: the walk meets the
-// mesh memory with nothing in between to push it out of the caches, and the draws then read one
-// compact record each. A mesh that must be drawn at its turn keeps only its pointer.
-struct MeshDraw {
-    Mesh* mesh;
-    bool decided;
-    int order;
-    unsigned first_surface, surfaces;
-    float matrix[16];
-};
-std::vector<MeshDraw> mesh_draws;
-std::vector<SurfaceDraw> surface_draws;
-std::vector<Layer> layer_draws;
-std::vector<unsigned> first_layers; // per decided surface, its first entry in layer_draws
-
-void DecideMesh(Mesh& mesh) {
-    MeshDraw& e = mesh_draws.emplace_back();
-    e.mesh = &mesh;
-    e.decided = false;
-    if (!DrawsThroughMeshDrawing(mesh)) return;
-    const size_t surfaces_before = surface_draws.size(), layers_before = layer_draws.size();
-    Layer layers[Brush::max_texs];
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
-        SurfaceDraw d;
-        const Decided decided = DecideSurface(mesh, k, false, d, layers);
-        if (decided == Decided::skip) continue;
-        if (decided == Decided::at_turn) {
-            surface_draws.resize(surfaces_before);
-            first_layers.resize(surfaces_before);
-            layer_draws.resize(layers_before);
-            return;
-        }
-        surface_draws.push_back(d);
-        first_layers.push_back(static_cast<unsigned>(layer_draws.size()));
-        layer_draws.insert(layer_draws.end(), layers, layers + d.m.no_layers);
-    }
-    e.decided = true;
-    e.order = mesh.order;
-    e.first_surface = static_cast<unsigned>(surfaces_before);
-    e.surfaces = static_cast<unsigned>(surface_draws.size() - surfaces_before);
-    std::memcpy(e.matrix, &DrawMatrix(mesh).grid[0][0], sizeof(e.matrix));
-}
+        Surface* surf = mesh.surf_list[k];
+        if (!surf) continue;
+        Surface* anim_surf = AnimSurface(mesh, k);
 
-} // namespace
+        const bool use_buffers =
+            buffers_loaded && surf->vbo_enabled == 1 && surf->no_tris >= Global::vbo_min_tris;
+        const bool buffers_changed = PrepareBuffers(surf, use_buffers);
+        if (PrepareBuffers(anim_surf, use_buffers) || buffers_changed) ForgetArrays();
 
-void RenderMesh(Mesh& mesh) {
-    MeshRestore restore;
-    BeginMesh(mesh.order, restore);
-    const float* matrix = &DrawMatrix(mesh).grid[0][0];
-    Layer layers[Brush::max_texs];
-    for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
-        SurfaceDraw d;
-        if (DecideSurface(mesh, k, true, d, layers) == Decided::draw)
-            IssueSurface(d, layers, matrix, mesh, restore);
-    }
-    restore();
-}
+        Material m = Combine(mesh.brush, *surf->brush);
+        Shader* shader = surf->ShaderMat;
+        if (shader || !multitexture) m.no_layers = 0;
+        const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
+        unsigned last_index = 0;
+        if (use_buffers ? !BuffersCover(surf, pos_surf, m, last_index)
+                        : !ArraysCover(surf, pos_surf, m, last_index))
+            continue;
 
-void DrawMeshList(const std::list<Mesh*>& list, const float* view) {
-    mesh_draws.clear();
-    surface_draws.clear();
-    layer_draws.clear();
-    first_layers.clear();
-    // ahead[s] is the mesh that step s of fetching its memory is taken for, 1 + s places on.
-    std::array<std::list<Mesh*>::const_iterator, mesh_prefetch_steps> ahead;
-    auto lead = list.begin();
-    for (auto& it : ahead) it = lead == list.end() ? lead : ++lead;
-    for (Mesh* mesh : list) {
-        for (int s = 0; s < mesh_prefetch_steps; ++s) {
-            auto& it = ahead[static_cast<size_t>(s)];
-            if (it == list.end()) continue;
-            PrefetchMeshDrawing(**it, s);
-            ++it;
-        }
-        // The list node the farthest step reads next.
-        if (ahead.back() != list.end()) __builtin_prefetch(&*ahead.back());
-        DecideMesh(*mesh);
-    }
-
-    BeginMeshPass(view);
-    for (const MeshDraw& e : mesh_draws) {
-        if (e.decided) {
-            MeshRestore restore;
-            BeginMesh(e.order, restore);
-            for (unsigned k = e.first_surface; k < e.first_surface + e.surfaces; ++k)
-                IssueSurface(surface_draws[k], layer_draws.data() + first_layers[k], e.matrix, *e.mesh,
-                             restore);
-            restore();
-        } else if (DrawsThroughMeshDrawing(*e.mesh)) {
-            e.mesh->Render();
+        if (surf->alpha_enable == 1) {
+            CacheBlend(true);
+            DepthMask(false);
+            depth_mask_off = true;
         } else {
-            // Another kind may set any state and may draw meshes of its own, which then set all
-            // of theirs; the modelview it leaves is the one later draws build on.
-            EndMeshPass();
-            e.mesh->Render();
-            BeginMeshPass(nullptr);
+            CacheBlend(false);
+        }
+        CacheBlendMode(m.blend, *surf->brush);
+
+        const bool full_bright = m.fx & 1;
+        CacheFullBright(full_bright);
+        const float ambient[4] = {full_bright ? 1.0f : Global::ambient_red,
+                                  full_bright ? 1.0f : Global::ambient_green,
+                                  full_bright ? 1.0f : Global::ambient_blue, 1.0f};
+        const bool vertex_colours = m.fx & 2;
+        CacheVertexColours(vertex_colours);
+        ShadeModel(m.fx & 4);
+        if ((m.fx & 8) && Global::fog_enabled == 1) {
+            glDisable(GL_FOG);
+            fog_off = true;
+        }
+        SetCapability(GL_CULL_FACE, !(m.fx & 16), known.cull_face);
+
+        // A pointer is set only when it changes: the surface drawn last (a mesh and its repeats)
+        // needs none. The array binding is left as the full sequence of binds would leave it.
+        const auto vertex_at = [](const void* p) { glVertexPointer(3, GL_FLOAT, 0, p); };
+        const auto normal_at = [](const void* p) { glNormalPointer(GL_FLOAT, 0, p); };
+        const auto colour_at = [](const void* p) { glColorPointer(4, GL_FLOAT, 0, p); };
+        if (use_buffers) {
+            PointArray(known.vertex, pos_surf->vbo_id[0], nullptr, true, vertex_at);
+            BindElementBuffer(surf->vbo_id[5]);
+            if (!full_bright) PointArray(known.normal, surf->vbo_id[3], nullptr, true, normal_at);
+            if (vertex_colours) PointArray(known.colour_array, surf->vbo_id[4], nullptr, true, colour_at);
+            BindArrayBuffer(vertex_colours ? surf->vbo_id[4]
+                            : !full_bright ? surf->vbo_id[3]
+                                           : pos_surf->vbo_id[0]);
+        } else {
+            if (buffers_loaded) {
+                BindArrayBuffer(0);
+                BindElementBuffer(0);
+            }
+            PointArray(known.vertex, 0, pos_surf->vert_coords.data(), false, vertex_at);
+            PointArray(known.normal, 0, full_bright ? nullptr : surf->vert_norm.data(), false, normal_at);
+            PointArray(known.colour_array, 0, vertex_colours ? surf->vert_col.data() : nullptr, false,
+                       colour_at);
+        }
+
+        LightModelAmbient(ambient);
+        ApplyMaterial(m, vertex_colours);
+
+        if (shader && shader_on) {
+            RestoreView(); // a shader reads the camera's view from GL
+            shader_on(shader, mesh.mat, surf);
+        }
+        bool tex_gen = false;
+        for (int i = 0; i < m.no_layers; ++i) {
+            if (m.layers[i].tex) tex_gen = SetUpLayer(i, m.layers[i], surf, use_buffers, tex_gen);
+        }
+
+        // Inside a pass the product view x world is loaded, one call instead of a push, a multiply
+        // and a pop; the view comes back when something else needs it.
+        MatrixMode(GL_MODELVIEW);
+        if (pass.active) {
+            float model_view[16];
+            MultiplyLikeGL(pass.view, &draw_mat.grid[0][0], model_view);
+            glLoadMatrixf(model_view);
+            pass.view_loaded = false;
+        } else {
+            glPushMatrix();
+            glMultMatrixf(&draw_mat.grid[0][0]);
+        }
+        // The index range spares the driver a scan of the index buffer for its bounds.
+        const void* indices = use_buffers ? nullptr : surf->tris.data();
+        if (ranged) {
+            glDrawRangeElements(GL_TRIANGLES, 0, last_index, surf->no_tris * 3, GL_UNSIGNED_SHORT, indices);
+        } else {
+            glDrawElements(GL_TRIANGLES, surf->no_tris * 3, GL_UNSIGNED_SHORT, indices);
+        }
+        if (!pass.active) glPopMatrix();
+
+        UndoLayers(m.no_layers, tex_gen);
+        restore();
+        if (shader) {
+            if (shader_off) shader_off(shader);
+            ForgetMeshState(); // a shader may set any state
         }
     }
-    EndMeshPass();
+    restore();
 }
 
 void UpdateMeshShadow(Mesh& mesh) {
     const bool buffers_loaded = glBindBuffer != nullptr;
-    const Material plain{1, 1, 1, 1, 0, 0, 2, 0}; // positions, normals and colours are read
+    const Material plain{1, 1, 1, 1, 0, 0, 2, 0, {}}; // positions, normals and colours are read
     unsigned last_index = 0;
     const Matrix& draw_mat = DrawMatrix(mesh);
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
@@ -809,7 +630,7 @@ void UpdateMeshShadow(Mesh& mesh) {
         if (!surf) continue;
         Surface* anim_surf = AnimSurface(mesh, k);
         const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
-        if (!ArraysCover(surf, pos_surf, plain, nullptr, last_index)) continue;
+        if (!ArraysCover(surf, pos_surf, plain, last_index)) continue;
         if (buffers_loaded) {
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -2,8 +2,6 @@
 // whose view matrix is the current modelview.
 #pragma once
 
-#include <list>
-
 namespace lumo {
 
 class Brush;
@@ -11,9 +9,6 @@ class Mesh;
 
 // Mesh::Render.
 void RenderMesh(Mesh& mesh);
-
-// A camera's render list, in its order, inside one pass begun with view (see BeginMeshPass).
-void DrawMeshList(const std::list<Mesh*>& list, const float* view);
 
 // Mesh::UpdateShadow: the same geometry from client arrays (positions, normals, colours) with the
 // world matrix and no material; the caller owns every other piece of GL state.

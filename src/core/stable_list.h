@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -65,12 +66,11 @@ template <class T, class Slot> class StableList {
         slots_ = std::move(other.slots_);
         live_ = other.live_;
         head_ = other.head_;
-        seen_ = other.seen_;
         seen_slot_ = other.seen_slot_;
         seen_index_ = other.seen_index_;
         other.slots_.clear();
         other.live_ = other.head_ = 0;
-        other.seen_ = false;
+        other.seen_slot_ = not_seen;
         return *this;
     }
 
@@ -117,16 +117,16 @@ template <class T, class Slot> class StableList {
         pos = -1;
         slots_[at] = nullptr;
         --live_;
-        if (seen_) {
+        if (seen_slot_ != not_seen) {
             if (at < seen_slot_)
                 --seen_index_;
             else if (at == seen_slot_)
-                seen_ = false;
+                seen_slot_ = not_seen;
         }
         if (live_ == 0) {
             slots_.clear();
             head_ = 0;
-            seen_ = false;
+            seen_slot_ = not_seen;
             return true;
         }
         while (!slots_.back()) slots_.pop_back();
@@ -142,7 +142,7 @@ template <class T, class Slot> class StableList {
     void clear() {
         slots_.clear();
         live_ = head_ = 0;
-        seen_ = false;
+        seen_slot_ = not_seen;
     }
 
     // Squeezes out the holes, keeping the order.
@@ -156,7 +156,7 @@ template <class T, class Slot> class StableList {
         }
         slots_.resize(w);
         head_ = 0;
-        seen_ = false;
+        seen_slot_ = not_seen;
     }
 
     std::vector<T*> to_vector() const { return std::vector<T*>(begin(), end()); }
@@ -173,7 +173,7 @@ template <class T, class Slot> class StableList {
         std::size_t slot = head_, index = 0;
         auto dist = [i](std::size_t k) { return k > i ? k - i : i - k; };
         if (dist(live_ - 1) < dist(index)) slot = slots_.size() - 1, index = live_ - 1;
-        if (seen_ && dist(seen_index_) < dist(index)) slot = seen_slot_, index = seen_index_;
+        if (seen_slot_ != not_seen && dist(seen_index_) < dist(index)) slot = seen_slot_, index = seen_index_;
         while (index < i) {
             do ++slot;
             while (!slots_[slot]);
@@ -184,18 +184,18 @@ template <class T, class Slot> class StableList {
             while (!slots_[slot]);
             --index;
         }
-        seen_ = true;
-        seen_slot_ = slot;
-        seen_index_ = index;
+        seen_slot_ = std::uint32_t(slot);
+        seen_index_ = std::uint32_t(index);
         return slots_[slot];
     }
 
-    std::vector<T*> slots_; // in order; null = a hole
-    std::size_t live_ = 0;  // elements (slots that are not holes)
-    std::size_t head_ = 0;  // first slot in use (the ones before are holes), 0 when empty
-    // Where the last indexed lookup through holes ended.
-    mutable bool seen_ = false;
-    mutable std::size_t seen_slot_ = 0, seen_index_ = 0;
+    // 32-bit counts keep the list small: every entity holds one, and the render walk reads it.
+    static constexpr std::uint32_t not_seen = ~std::uint32_t(0);
+    std::vector<T*> slots_;  // in order; null = a hole
+    std::uint32_t live_ = 0; // elements (slots that are not holes)
+    std::uint32_t head_ = 0; // first slot in use (the ones before are holes), 0 when empty
+    // Where the last indexed lookup through holes ended (seen_slot_ not_seen: nowhere).
+    mutable std::uint32_t seen_slot_ = not_seen, seen_index_ = 0;
 };
 
 } // namespace lumo
