@@ -222,9 +222,9 @@ TEST_F(RenderPassFrames, ThePassDrawsThePixelsOfDrawsThatSetEverything) {
     tex->FreeTexture();
 }
 
-// The pass decides every draw before making the first: what a frame changes on a surface two
-// meshes share (its vertices, which one draw's buffer refresh uploads, or its blending, which the
-// second mesh's alpha decides) must reach both draws of that frame.
+// What the pass believes must not outlive what a frame changes on a surface two meshes share: its
+// vertices, which the first draw's buffer refresh uploads, or its blending, which the second mesh's
+// alpha decides. Both draws of that frame show the change.
 TEST_F(RenderPassFrames, ChangesToASharedSurfaceReachBothItsDrawsInTheFrameOfTheChange) {
     Texture* tex = Checker();
     BuildScene(tex, 4);
