@@ -210,6 +210,8 @@ class Entity {
     void HideEntity() { hide = 1; }
     void ShowEntity() { hide = 0; }
     bool Hidden() const; // hidden itself or below a hidden ancestor
+    // Out of its parent's child list (the root's when top-level); the parent pointer stays.
+    void DetachFromParent();
     void NameEntity(const std::string& new_name) { name = new_name; }
     std::string EntityName() const { return name; }
     std::string EntityClass() const { return class_name; }
@@ -271,7 +273,6 @@ class Entity {
     friend void CollisionEntityFreed(Entity* ent);
 
     const CollisionImpact* Impact(int n) const;
-    void DetachFromParent();
     // Parent's world rotation (the product of the rotmats up the chain); identity at the top.
     void ParentWorldRotation(Matrix& out) const;
 };

@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "core/camera.h"
-#include "core/global.h"
 #include "core/mesh.h"
 #include "core/mesh_collider.h"
 #include "core/mesh_info.h"
@@ -25,8 +24,7 @@ std::unordered_set<Mesh*> detached_blocks;
 std::unordered_set<const Entity*> node_meshes;
 
 void DetachFromParentList(Mesh* m) {
-    ChildList& list = m->parent ? m->parent->child_list : Global::Root()->child_list;
-    list.erase(m);
+    m->DetachFromParent();
     detached_blocks.insert(m);
 }
 

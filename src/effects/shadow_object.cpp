@@ -130,7 +130,7 @@ ShadowObject* ShadowObject::CreateShadow(Mesh* parent, bool static_flag) {
     // Made under the root so that it is listed like any mesh, then taken out of the scene graph:
     // only the shadow pass draws it.
     Mesh* mesh = Mesh::CreateMesh(nullptr);
-    Global::Root()->child_list.erase(mesh);
+    mesh->DetachFromParent();
     mesh->brush.blend = 0;
     mesh->brush.alpha = 0.2f;
     mesh->brush.red = 1.0f;

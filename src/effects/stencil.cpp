@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "core/global.h"
 #include "core/mesh.h"
 #include "effects/screen_quad.h"
 
@@ -26,8 +25,7 @@ Stencil* Stencil::CreateStencil() {
 void Stencil::StencilMesh(Mesh* mesh, int mode) {
     if (!mesh) return;
     // Out of the scene graph, so that only the mask draws it; the parent pointer stays.
-    ChildList& siblings = mesh->parent ? mesh->parent->child_list : Global::Root()->child_list;
-    siblings.erase(mesh);
+    mesh->DetachFromParent();
     meshes.push_back(mesh);
     modes.push_back(mode);
 }
