@@ -34,7 +34,9 @@ void ShadeSurface(Surface* surf, Shader* material) {
 }
 void ShadeMesh(Mesh* mesh, Shader* material) {
     if (!mesh) return;
-    for (int i = 1; i <= mesh->CountSurfaces(); ++i) mesh->GetSurface(i)->ShaderMat = material;
+    // A count raised past the surfaces listed names none beyond them.
+    for (int i = 1; i <= mesh->CountSurfaces(); ++i)
+        if (Surface* s = mesh->GetSurface(i)) s->ShaderMat = material;
 }
 // A mesh of any kind shades every counted surface, a terrain of any kind only itself.
 void ShadeEntity(Entity* ent, Shader* material) {

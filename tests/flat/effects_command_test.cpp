@@ -49,6 +49,10 @@ TEST_F(EffectsCommandTest, ShadeEntityShadesMeshSurfacesOrATerrainAndNothingElse
     EXPECT_EQ(mesh->GetSurface(1)->ShaderMat, shader);
     f::ShadeMesh(mesh, nullptr);
     EXPECT_EQ(mesh->GetSurface(1)->ShaderMat, nullptr);
+    mesh->no_surfs = int(mesh->surf_list.size()) + 3; // counted past the listed surfaces
+    f::ShadeMesh(mesh, shader);
+    for (Surface* s : mesh->surf_list) EXPECT_EQ(s->ShaderMat, shader);
+    mesh->no_surfs = int(mesh->surf_list.size());
 
     f::AmbientShader(shader);
     EXPECT_EQ(Global::ambient_shader, shader);
