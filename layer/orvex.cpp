@@ -13,12 +13,7 @@
 
 namespace lumo {
 
-void orvexlib() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    orvex();
-}
+void orvexlib() { orvex(); } // orvex starts once
 
 void orvex() {
     static bool started = false;
@@ -33,12 +28,7 @@ void orvex() {
     flat::SetFreeObserver(&HandleObjectFreed);
 }
 
-void orvexglgraphics() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    orvex();
-}
+void orvexglgraphics() { orvex(); } // orvex starts once
 
 int Graphics3D(int width, int height, int depth, int Mode, int rate, int flags, int usecanvas) {
     TGlobal::Graphics3D(width, height, depth, Mode, rate, flags, usecanvas);

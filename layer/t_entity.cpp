@@ -20,14 +20,9 @@ namespace {
 
 Ref<TEntity> Lookup(Entity* e) { return TEntity::GetObject(e); }
 
-void RetireHandle(Ref<TMatrix>& m) {
-    if (m) m->Retire();
-    m = nullptr;
-}
-
-void RetireHandle(Ref<TBrush>& b) {
-    if (b) b->Retire();
-    b = nullptr;
+template <class H> void RetireHandle(Ref<H>& h) {
+    if (h) h->Retire();
+    h = nullptr;
 }
 
 } // namespace
