@@ -14,24 +14,15 @@
 #include "effects/blob.h"
 #include "effects/fluid.h"
 #include "platform/display.h"
+#include "support/bench_display.h"
 
 namespace {
 
 using namespace lumo;
+using bench::EnsureDisplay;
+using bench::Fastest;
 
 constexpr int kBlockFrames = 20;
-
-double Fastest(const std::vector<double>& blocks) { return *std::min_element(blocks.begin(), blocks.end()); }
-
-bool EnsureDisplay() {
-    if (platform::GraphicsOpen()) return true;
-    if (!platform::Graphics(320, 240, 0, 60, platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
-        return false;
-    Global::Graphics3D();
-    Global::width = 320;
-    Global::height = 240;
-    return true;
-}
 
 void PolygoniseFluid(benchmark::State& state) {
     if (!EnsureDisplay()) return state.SkipWithError("no display: run under xvfb-run");

@@ -15,26 +15,17 @@
 #include "core/texture.h"
 #include "effects/particle_emitter.h"
 #include "platform/display.h"
+#include "support/bench_display.h"
 
 namespace {
 
 using namespace lumo;
+using bench::EnsureDisplay;
+using bench::Fastest;
 
 constexpr int kEmitters = 100;
 constexpr int kLife = 100; // updates; with an emission every update, 100 live particles each
 constexpr int kBlockFrames = 100;
-
-double Fastest(const std::vector<double>& blocks) { return *std::min_element(blocks.begin(), blocks.end()); }
-
-bool EnsureDisplay() {
-    if (platform::GraphicsOpen()) return true;
-    if (!platform::Graphics(320, 240, 0, 60, platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
-        return false;
-    Global::Graphics3D();
-    Global::width = 320;
-    Global::height = 240;
-    return true;
-}
 
 Sprite* ParticleSprite(Texture* tex, int render_mode) {
     Sprite* s = Sprite::CreateSprite();

@@ -18,16 +18,17 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "platform/display.h"
+#include "support/bench_display.h"
 #include "support/count_allocations.h"
 
 // The engine's own allocations are counted; the GL driver allocates through malloc.
 namespace {
 
 using namespace lumo;
+using bench::Fastest;
 
 constexpr int kBlockFrames = 100;
 
-double Fastest(const std::vector<double>& blocks) { return *std::min_element(blocks.begin(), blocks.end()); }
 constexpr int kWarmUpFrames = 20;
 
 // Opens (or keeps) a window of the size asked for, with the engine's GL defaults applied once

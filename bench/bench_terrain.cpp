@@ -23,28 +23,18 @@
 #include "core/pivot.h"
 #include "effects/terrain.h"
 #include "platform/display.h"
+#include "support/bench_display.h"
 
 namespace {
 
 using namespace lumo;
+using bench::EnsureDisplay;
+using bench::Fastest;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kWarmUpFrames = 50;
 constexpr int kBlockFrames = 100;
 constexpr float kPi = 3.14159265358979f;
-
-double Fastest(const std::vector<double>& blocks) { return *std::min_element(blocks.begin(), blocks.end()); }
-
-bool EnsureDisplay() {
-    if (platform::GraphicsOpen()) return true;
-    if (!platform::Graphics(kWidth, kHeight, 0, 60,
-                            platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
-        return false;
-    Global::Graphics3D();
-    Global::width = kWidth;
-    Global::height = kHeight;
-    return true;
-}
 
 std::string HeightMap() {
     if (const char* given = std::getenv("TERRAIN_MAP")) return given;
@@ -121,7 +111,7 @@ void Frame() {
 
 void TerrainFrames(benchmark::State& state) {
     const bool orbit = state.range(0) != 0;
-    if (!EnsureDisplay()) {
+    if (!EnsureDisplay(kWidth, kHeight)) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
