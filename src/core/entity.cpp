@@ -25,11 +25,13 @@ namespace {
 // freed again; the lists are emptied as a whole afterwards.
 std::unordered_set<const Entity*>* freeing_all = nullptr;
 
-// For every entity named by a record of another, the holders of those records (one entry per record).
-// Keyed by address and never followed through the named entity, so a record that outlived what it
-// names (written directly, or freed in the same pass) is harmless.
-std::unordered_multimap<const Entity*, Entity*>& Holders() {
-    static std::unordered_multimap<const Entity*, Entity*> holders;
+// For every entity named by a record of another, its holders and how many of their records name it,
+// so that many movers touching one floor each forget their records in O(1). Keyed by address and
+// never followed through the named entity, so a record that outlived what it names (written
+// directly, or freed in the same pass) is harmless.
+using HolderCounts = std::unordered_map<Entity*, int>;
+std::unordered_map<const Entity*, HolderCounts>& Holders() {
+    static std::unordered_map<const Entity*, HolderCounts> holders;
     return holders;
 }
 
@@ -757,7 +759,7 @@ float Entity::AnimTime() const {
 
 CollisionImpact& Entity::AddCollision(const CollisionImpact& rec) {
     CollisionImpact& kept = collision.emplace_back(rec);
-    if (kept.ent) Holders().emplace(kept.ent, this);
+    if (kept.ent) ++Holders()[kept.ent][this];
     return kept;
 }
 
@@ -771,28 +773,29 @@ void Entity::ForgetOwnRecords() {
     auto& holders = Holders();
     for (const CollisionImpact& rec : collision) {
         if (!rec.ent) continue;
-        auto [first, last] = holders.equal_range(rec.ent);
-        for (auto it = first; it != last; ++it) {
-            if (it->second != this) continue;
-            holders.erase(it);
-            break;
-        }
+        const auto named = holders.find(rec.ent);
+        if (named == holders.end()) continue;
+        const auto held = named->second.find(this);
+        if (held == named->second.end()) continue;
+        if (--held->second == 0) named->second.erase(held);
+        if (named->second.empty()) holders.erase(named);
     }
 }
 
 void CollisionEntityFreed(Entity* ent) {
     if (!ent) return;
-    // Only the entities whose records name ent are looked at, each once per such record.
+    // Only the entities whose records name ent are looked at, each once.
     auto& holders = Holders();
-    auto [first, last] = holders.equal_range(ent);
-    for (auto it = first; it != last; ++it) {
-        for (CollisionImpact& rec : it->second->collision) {
-            if (rec.ent != ent) continue;
-            rec.ent = nullptr;
-            rec.surf = nullptr;
+    if (const auto named = holders.find(ent); named != holders.end()) {
+        for (const auto& [holder, records] : named->second) {
+            for (CollisionImpact& rec : holder->collision) {
+                if (rec.ent != ent) continue;
+                rec.ent = nullptr;
+                rec.surf = nullptr;
+            }
         }
+        holders.erase(named);
     }
-    holders.erase(first, last);
     ent->ForgetOwnRecords();
 }
 
