@@ -23,6 +23,11 @@ namespace lumo {
 
 namespace {
 
+void CopyBounds(Mesh& to, const Mesh& from) {
+    to.min_x = from.min_x, to.min_y = from.min_y, to.min_z = from.min_z;
+    to.max_x = from.max_x, to.max_y = from.max_y, to.max_z = from.max_z;
+}
+
 // Reads width floats of vertex v, or zeros where the array holds nothing.
 void ReadVertex(const std::vector<float>& arr, int v, int width, float* out) {
     for (int k = 0; k < width; ++k) {
@@ -150,12 +155,7 @@ Entity* Mesh::CopyEntity(Entity* parent) {
     };
     for (const Surface* s : baked_surfs) copy->baked_surfs.push_back(anim_copy(s));
     for (const Surface* s : anim_surf_list) copy->anim_surf_list.push_back(anim_copy(s));
-    copy->min_x = min_x;
-    copy->min_y = min_y;
-    copy->min_z = min_z;
-    copy->max_x = max_x;
-    copy->max_y = max_y;
-    copy->max_z = max_z;
+    CopyBounds(*copy, *this);
     copy->reset_bounds = reset_bounds;
     CopyBonesList(copy, copy->bones);
     Bone::ListedByAll(copy);
@@ -185,12 +185,7 @@ Mesh* Mesh::RepeatMesh(Entity* parent) {
     rep->box_d = box_d;
     rep->EntityType(collision_type);
     rep->EntityPickMode(pick_mode, obscurer);
-    rep->min_x = min_x;
-    rep->min_y = min_y;
-    rep->min_z = min_z;
-    rep->max_x = max_x;
-    rep->max_y = max_y;
-    rep->max_z = max_z;
+    CopyBounds(*rep, *this);
     rep->hide = 0;
 
     rep->no_surfs = -1;

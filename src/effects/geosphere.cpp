@@ -29,11 +29,6 @@ constexpr double pi = 3.14159265358979323846;
 // The sphere radius the current TreeCheck sweeps.
 float col_radius = 0.0f;
 
-float Dist2(const float* a, const float* b) {
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
-
 // The eight faces as corners of RootCorners: north, east, +z, west, -z, then the south pole at
 // each of its four map corners.
 constexpr int faces[8][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1},

@@ -17,6 +17,12 @@ class Shader;
 // One drawn vertex: position x, y, z; normal x, y, z; texture u, v.
 inline constexpr int lod_vertex_floats = 8;
 
+// Squared distance between two points of three floats.
+inline float Dist2(const float* a, const float* b) {
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
 // Absolute value of the largest world scale factor; on ties the earlier of x, y, z wins.
 float LargestWorldScale(const Entity& ent);
 

@@ -27,11 +27,6 @@ constexpr int deepest_test = 19; // below this depth every triangle is a leaf
 // The radius of the sphere the current TreeCheck sweeps.
 float col_radius = 0.0f;
 
-float Dist2(const float* a, const float* b) {
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
-
 } // namespace
 
 Terrain::Terrain() = default;
