@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/scene_heap.h"
+
 namespace lumo {
 
 class Texture;
@@ -14,7 +16,7 @@ class Texture;
 // Texture slots hold a counted reference (Texture::Retain/Release), so a texture freed while a brush
 // still shows it stays alive until the last brush lets go. Change slots only through BrushTexture
 // and assignment; never write tex[] directly.
-class Brush {
+class Brush : public SceneHeapObject {
   public:
     static constexpr int max_texs = 8;
 

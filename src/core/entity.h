@@ -7,6 +7,7 @@
 
 #include "core/brush.h"
 #include "core/collision_impact.h"
+#include "core/scene_heap.h"
 #include "core/stable_list.h"
 #include "math/matrix.h"
 #include "math/vector.h"
@@ -44,7 +45,7 @@ using PickList = StableList<Entity, EntitySlot<&ListSlots::pick>>;
 //
 // Lists are StableLists, so freeing any entity leaves them in O(1). Loops over them that may free
 // entities walk by iterator, or by index re-checking the element (see Global::UpdateWorld).
-class Entity {
+class Entity : public SceneHeapObject {
   public:
     inline static EntityList entity_list; // every live created or copied entity (not the root)
     ChildList child_list;                 // direct children in attach order

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/entity.h"
+#include "core/scene_heap.h"
 #include "math/matrix.h"
 
 namespace lumo {
@@ -20,6 +21,9 @@ class Mesh;
 class MeshCollider;
 class Surface;
 
+// Kept in the scene heap beside the mesh: the render walk reads the list of every drawn mesh.
+using SurfaceList = std::vector<Surface*, SceneAllocator<Surface*>>;
+
 // Surfaces are shared by reference count (Surface::Retain/Release): a mesh holds one reference to
 // every distinct surface it lists, and a repeat shares its source's surfaces and collision tree,
 // so freeing either one never leaves the other with freed memory.
@@ -27,17 +31,17 @@ class Mesh : public Entity {
   public:
     int no_surfs = 0;       // -1: the mesh draws surfaces it does not count (a repeat, an MD2 mesh)
     int reset_col_tree = 0; // here, so that surf_list starts a cache line: the render walk reads it
-    std::vector<Surface*> surf_list;
-    std::vector<Surface*> anim_surf_list; // animated positions, one per surface in the same order
-    std::vector<Bone*> bones;             // not owned (bones are children)
-    Matrix mat_sp;                        // used instead of mat by sprites
-    MeshCollider* c_col_tree = nullptr;   // shared with repeats
+    SurfaceList surf_list;
+    SurfaceList anim_surf_list;         // animated positions, one per surface in the same order
+    std::vector<Bone*> bones;           // not owned (bones are children)
+    Matrix mat_sp;                      // used instead of mat by sprites
+    MeshCollider* c_col_tree = nullptr; // shared with repeats
     int reset_bounds = 1;
     float min_x = 0, min_y = 0, min_z = 0; // engine coordinates, the mesh's own space
     float max_x = 0, max_y = 0, max_z = 0;
     // Every frame baked by RepeatMesh (N surfaces per frame). The posing of baked frames shows a
     // frame by copying its pointers to the front of anim_surf_list; this list keeps all of them.
-    std::vector<Surface*> baked_surfs;
+    SurfaceList baked_surfs;
 
     Mesh();
     ~Mesh() override;

@@ -193,7 +193,7 @@ Mesh* Mesh::RepeatMesh(Entity* parent) {
     if (anim != 0 && anim != 64) {
         // Bake every frame of sequence 0 into position-only surfaces, shared by both meshes.
         const std::unordered_set<Surface*> before = HeldSurfaces();
-        std::vector<Surface*> baked;
+        SurfaceList baked;
         const int first = anim_seqs_first[0], last = anim_seqs_last[0];
         for (int f = first; f <= last; ++f) {
             Animation::AnimateMesh(this, float(f), first, last);

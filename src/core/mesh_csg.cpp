@@ -127,7 +127,7 @@ void CSGRebuild(Mesh* m, Mesh* other, bool inside, bool coplanar) {
     // Where each surface's pieces go now: the surface itself until it is full, then a fresh
     // surface with the same brush.
     std::unordered_map<Surface*, Surface*> target;
-    for (Surface* s : std::vector<Surface*>(m->surf_list)) {
+    for (Surface* s : SurfaceList(m->surf_list)) {
         s->ClearSurface(1, 1);
         target[s] = s;
     }

@@ -254,7 +254,10 @@ void Surface::PaintSurface(const Brush* bru) {
     if (bru) *brush = *bru;
 }
 
-void Surface::UpdateNormals() { UpdateNormals(std::vector<Surface*>{this}); }
+void Surface::UpdateNormals() {
+    Surface* self = this;
+    UpdateNormals({&self, 1});
+}
 
 namespace {
 
@@ -341,7 +344,7 @@ class PositionGroups {
 
 } // namespace
 
-void Surface::UpdateNormals(const std::vector<Surface*>& surfs) {
+void Surface::UpdateNormals(std::span<Surface* const> surfs) {
     // Vertices that have a position; the others keep no normal to speak of.
     std::vector<size_t> first(surfs.size() + 1, 0); // first vertex of each surface in group_of
     for (size_t i = 0; i < surfs.size(); ++i) {

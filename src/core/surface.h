@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include "core/scene_heap.h"
 
 namespace lumo {
 
@@ -15,7 +18,7 @@ class Shader;
 // The highest of n indices (0 for none).
 unsigned HighestIndex(const uint16_t* indices, size_t n);
 
-class Surface {
+class Surface : public SceneHeapObject {
   public:
     int no_verts = 0;
     int no_tris = 0;
@@ -103,7 +106,7 @@ class Surface {
 
     void UpdateNormals();
     // The same over several surfaces at once: a position they share gets one normal in all of them.
-    static void UpdateNormals(const std::vector<Surface*>& surfs);
+    static void UpdateNormals(std::span<Surface* const> surfs);
     void UpdateTexCoords();
 
     // Need a current GL context.

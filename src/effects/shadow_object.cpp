@@ -250,7 +250,7 @@ void ShadowObject::UpdateAnim() {
 }
 
 Surface* ShadowObject::VolumeSurfaceFor(int count) {
-    std::vector<Surface*>& surfs = ShadowMesh->surf_list;
+    SurfaceList& surfs = ShadowMesh->surf_list;
     Surface* surf = surfs[volume_surf];
     if (surf->no_verts + count <= max_volume_verts) return surf;
     ++volume_surf;

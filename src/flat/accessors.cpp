@@ -987,12 +987,12 @@ Bone* MeshIterBone(Mesh* obj, int list, int* cursor) {
 
 void MeshPushBackSurface(Mesh* obj, int list, Surface* surf) {
     if (!obj || !surf) return;
-    std::vector<Surface*>* to = list == MESH_surf_list        ? &obj->surf_list
+    SurfaceList* to = list == MESH_surf_list        ? &obj->surf_list
                                 : list == MESH_anim_surf_list ? &obj->anim_surf_list
                                                               : nullptr;
     if (!to) return;
     // One reference per distinct surface a mesh lists, as the mesh lets go of them.
-    const auto holds = [surf](const std::vector<Surface*>& v) {
+    const auto holds = [surf](const SurfaceList& v) {
         return std::find(v.begin(), v.end(), surf) != v.end();
     };
     const bool held = holds(obj->surf_list) || holds(obj->anim_surf_list) || holds(obj->baked_surfs);

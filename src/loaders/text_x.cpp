@@ -319,7 +319,7 @@ FrameMatrix ReadMatrix(const XNode& node) {
 }
 
 void RemoveSurface(Mesh& mesh, Surface* s) {
-    std::vector<Surface*>& list = mesh.surf_list;
+    SurfaceList& list = mesh.surf_list;
     list.erase(std::find(list.begin(), list.end(), s));
     --mesh.no_surfs;
     Surface::Release(s);

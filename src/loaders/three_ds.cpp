@@ -391,7 +391,7 @@ void ThreeDSReader::Finish3DSSurface(bool start_new) {
         s.no_tris = static_cast<int>(s.tris.size() / 3);
         s.reset_vbo = -1;
         if (s.no_tris == 0) {
-            std::vector<Surface*>& list = mesh_->surf_list;
+            SurfaceList& list = mesh_->surf_list;
             list.erase(std::find(list.begin(), list.end(), surf_));
             --mesh_->no_surfs;
             Surface::Release(surf_);

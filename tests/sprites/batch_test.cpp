@@ -106,7 +106,7 @@ TEST_F(SpriteTest, BatchMeshDrawsTheBatchSurfaceWithItsMaterial) {
     SpriteBatch* batch = SpriteBatch::batch_list.front();
     Mesh* mesh = batch->CreateBatchMesh();
     EXPECT_EQ(batch->mesh, mesh);
-    EXPECT_EQ(mesh->surf_list, std::vector<Surface*>{surf});
+    EXPECT_EQ(mesh->surf_list, SurfaceList{surf});
     EXPECT_EQ(mesh->CountSurfaces(), 1);
     EXPECT_EQ(mesh->brush.GetBrushTexture(0), tex);
     EXPECT_EQ(mesh->brush.cache_frame[0], 77u);
