@@ -988,8 +988,8 @@ Bone* MeshIterBone(Mesh* obj, int list, int* cursor) {
 void MeshPushBackSurface(Mesh* obj, int list, Surface* surf) {
     if (!obj || !surf) return;
     SurfaceList* to = list == MESH_surf_list        ? &obj->surf_list
-                                : list == MESH_anim_surf_list ? &obj->anim_surf_list
-                                                              : nullptr;
+                      : list == MESH_anim_surf_list ? &obj->anim_surf_list
+                                                    : nullptr;
     if (!to) return;
     // One reference per distinct surface a mesh lists, as the mesh lets go of them.
     const auto holds = [surf](const SurfaceList& v) {
