@@ -33,8 +33,9 @@ TEST(SceneHeapTest, BlocksOfEverySizeStayApartAcrossChunks) {
         const Block& b = blocks[i];
         ASSERT_TRUE(std::all_of(b.at, b.at + b.size, [want](unsigned char c) { return c == want; }))
             << "block " << i << " of " << b.size << " bytes was written over";
-        if (scene_heap_pooled && b.size <= 4096)
+        if (scene_heap_pooled && b.size <= 4096) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.at) % 64, 0u) << b.size;
+        }
     }
     std::vector<Block> sorted = blocks;
     std::sort(sorted.begin(), sorted.end(), [](const Block& a, const Block& b) { return a.at < b.at; });
