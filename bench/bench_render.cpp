@@ -48,8 +48,9 @@ bool EnsureDisplay(int width, int height) {
     return true;
 }
 
-// A square grid of cubes in front of the camera, all inside the view (or all behind it).
-void BuildScene(int count, bool behind) {
+// A square grid of cubes in front of the camera, all inside the view (or all behind it). Chained,
+// each cube is the child of the one before, placed where a top-level one would be.
+void BuildScene(int count, bool behind, bool chained = false) {
     Global::ClearWorld(1, 0, 0);
     Global::alpha_enable = Global::blend_mode = Global::fx1 = Global::fx2 = -1;
     Light::light_no = 0;
@@ -63,11 +64,13 @@ void BuildScene(int count, bool behind) {
     // Far enough for the whole grid to fit the narrower, vertical, field of view.
     const float aspect = static_cast<float>(Global::width) / static_cast<float>(Global::height);
     const float depth = half * std::max(1.0f, aspect) + 10.0f;
+    Mesh* last = nullptr;
     for (int i = 0; i < count; ++i) {
-        Mesh* cube = Mesh::CreateCube(nullptr);
+        Mesh* cube = Mesh::CreateCube(chained ? last : nullptr);
+        last = cube;
         const float x = (i % side) * spacing - half;
         const float y = (i / side) * spacing - half;
-        cube->PositionEntity(x, y, behind ? -depth : depth);
+        cube->PositionEntity(x, y, behind ? -depth : depth, 1);
         cube->EntityColor(200, 120, 40);
     }
 }
@@ -78,12 +81,13 @@ void Frame() {
 }
 
 // Frames of `count` cubes in a width x height window; `culled` puts every cube behind the camera.
-void MeasureFrames(benchmark::State& state, int count, int width, int height, bool culled) {
+void MeasureFrames(benchmark::State& state, int count, int width, int height, bool culled,
+                   bool chained = false) {
     if (!EnsureDisplay(width, height)) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    BuildScene(count, culled);
+    BuildScene(count, culled, chained);
     for (int i = 0; i < kWarmUpFrames; ++i) Frame();
     const long before = lumo::bench::Allocations();
     for (auto _ : state) Frame();
@@ -102,6 +106,12 @@ void RenderCubes(benchmark::State& state) {
 // The walk, the frustum test and the list upkeep alone: every cube is behind the camera.
 void TraverseCulled(benchmark::State& state) {
     MeasureFrames(state, static_cast<int>(state.range(0)), 64, 64, true);
+}
+
+// The same walk down one chain of cubes, each the child of the one before: what it costs to know
+// that an entity deep in a hierarchy is visible.
+void TraverseChain(benchmark::State& state) {
+    MeasureFrames(state, static_cast<int>(state.range(0)), 64, 64, true, true);
 }
 
 // The floor set by the GL driver: the same cubes with only the calls a draw cannot do without
@@ -159,5 +169,6 @@ BENCHMARK(RenderCubes)
     ->Apply(FrameBlocks);
 BENCHMARK(BareDraws)->ArgNames({"cubes"})->Arg(1000)->Apply(FrameBlocks);
 BENCHMARK(TraverseCulled)->ArgNames({"cubes"})->Arg(10000)->Apply(FrameBlocks);
+BENCHMARK(TraverseChain)->ArgNames({"cubes"})->Arg(1000)->Apply(FrameBlocks);
 
 } // namespace

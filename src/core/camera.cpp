@@ -306,7 +306,8 @@ void Camera::Render() {
     Update();
     for (Light* light : Light::light_list) light->Update();
     ClearRenderList();
-    Global::Root()->ForEachVisibleChild(&Camera::UpdateEntityRender, this, &Camera::PrefetchEntityRender);
+    Global::Root()->ForEachVisibleChild(&Camera::UpdateWalkedEntityRender, this,
+                                        &Camera::PrefetchEntityRender);
     SpriteBatch::ListBatches(this);
     BeginMeshPass(mod_mat);
     // ahead[s] is the mesh that step s of fetching its memory is taken for, 1 + s places on.
@@ -336,7 +337,11 @@ void Camera::Render() {
     SpriteBatch::ClearBatches();
 }
 
-void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
+void Camera::UpdateEntityRender(Entity* ent, Camera* cam) { ListForRender(ent, cam, ent->Hidden()); }
+
+void Camera::UpdateWalkedEntityRender(Entity* ent, Camera* cam) { ListForRender(ent, cam, ent->hide == 1); }
+
+void Camera::ListForRender(Entity* ent, Camera* cam, bool hidden) {
     ent->old_x = ent->mat.grid[3][0];
     ent->old_y = ent->mat.grid[3][1];
     ent->old_z = -ent->mat.grid[3][2];
@@ -346,13 +351,13 @@ void Camera::UpdateEntityRender(Entity* ent, Camera* cam) {
     Mesh* mesh = typeid(*ent) == typeid(Mesh) ? static_cast<Mesh*>(ent) : dynamic_cast<Mesh*>(ent);
     if (!mesh) {
         TerrainKind* terrain = dynamic_cast<TerrainKind*>(ent);
-        if (terrain && !terrain->Hidden() && terrain->brush.alpha != 0.0f) {
+        if (terrain && !hidden && terrain->brush.alpha != 0.0f) {
             terrain->eyepoint = cam;
             terrain->UpdateTerrain();
         }
         return;
     }
-    if (mesh->brush.alpha == 0.0f || mesh->surf_list.empty() || mesh->Hidden()) return;
+    if (mesh->brush.alpha == 0.0f || mesh->surf_list.empty() || hidden) return;
     mesh->GetBounds();
     if (cam->SphereInFrustum(mesh, mesh) == 0.0f) return;
     // A plain mesh is never a sprite: only other kinds pay for the cast.

@@ -75,6 +75,8 @@ class Camera : public Entity {
     // The render traversal: set-up, lights, scene walk into render_list, then drawing.
     void Render() override;
     static void UpdateEntityRender(Entity* ent, Camera* cam);
+    // The same for an entity the render walk reached, whose ancestors are all visible.
+    static void UpdateWalkedEntityRender(Entity* ent, Camera* cam);
     // Asks for the memory UpdateEntityRender reads for the entities next in the walk, in steps at
     // growing distances, each reading only what the one before fetched: the entity, a plain
     // mesh's own part, its surface list, its surfaces, their brushes.
@@ -88,6 +90,9 @@ class Camera : public Entity {
     bool viewport_captured = false;
     // EntityInFrustum with the mesh part of ent already known (null for other kinds).
     float SphereInFrustum(const Entity* ent, const Mesh* mesh) const;
+    // Records the entity's pose for the frame and lists a drawable mesh in cam's render list;
+    // hidden says whether the entity or an ancestor hides.
+    static void ListForRender(Entity* ent, Camera* cam, bool hidden);
     // mod_mat from the current world matrix and the planes from it, so that culling and projection
     // give defined answers before the first render.
     void ResetView();

@@ -172,18 +172,29 @@ Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) const {
     return nullptr;
 }
 
+namespace {
+
+// Below a visible entity a child is visible unless it hides itself: one flag per entity rather
+// than a walk to the root.
+void VisitVisibleChildren(Entity& ent, void (*callback)(Entity*, Camera*), Camera* cam,
+                          void (*ahead)(Entity* const* next, std::size_t count)) {
+    // Holes out first: ahead reads the entries after each child as one array of live entities.
+    ent.child_list.compact();
+    for (std::size_t i = 0; i < ent.child_list.size(); ++i) {
+        if (ahead)
+            if (Entity* const* live = ent.child_list.contiguous())
+                ahead(live + i + 1, ent.child_list.size() - i - 1);
+        Entity* child = ent.child_list[i];
+        callback(child, cam);
+        if (child->hide != 1) VisitVisibleChildren(*child, callback, cam, ahead);
+    }
+}
+
+} // namespace
+
 void Entity::ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam,
                                  void (*ahead)(Entity* const* next, std::size_t count)) {
-    if (Hidden()) return;
-    // Holes out first: ahead reads the entries after each child as one array of live entities.
-    child_list.compact();
-    for (std::size_t i = 0; i < child_list.size(); ++i) {
-        if (ahead)
-            if (Entity* const* live = child_list.contiguous()) ahead(live + i + 1, child_list.size() - i - 1);
-        Entity* child = child_list[i];
-        callback(child, cam);
-        child->ForEachVisibleChild(callback, cam, ahead);
-    }
+    if (!Hidden()) VisitVisibleChildren(*this, callback, cam, ahead);
 }
 
 // ---- Transforms ----

@@ -137,8 +137,9 @@ class Entity : public SceneHeapObject {
     Entity* FindChild(const std::string& child_name) const;
     int CountAllChildren(int n = 0) const;
     Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr) const;
-    // ahead, when given, is shown the children after each one before callback reaches it (next,
-    // count of them), to ask for their memory in time.
+    // Gives callback every child of a visible entity in the subtree, hidden or not: every ancestor
+    // of what it is given is visible. ahead, when given, is shown the children after each one before
+    // callback reaches it (next, count of them), to ask for their memory in time.
     void ForEachVisibleChild(void (*callback)(Entity*, Camera*), Camera* cam,
                              void (*ahead)(Entity* const* next, std::size_t count) = nullptr);
 

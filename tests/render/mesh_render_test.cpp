@@ -1,6 +1,7 @@
 // Mesh drawing read back from the frame: the combined material, blend modes, effect flags, draw
 // order, transparency sorting, texture layers, buffer objects, and the render-state cache.
 #include <array>
+#include <set>
 #include <vector>
 
 #include "core/mesh_render.h"
@@ -229,6 +230,25 @@ TEST_F(MeshRenderTest, HiddenClearAndEmptyMeshesAreNotDrawnButRecorded) {
     EXPECT_FLOAT_EQ(clear->old_z, 6);
     EXPECT_FLOAT_EQ(parent->old_z, 7);
     EXPECT_FLOAT_EQ(child->old_z, 8);
+}
+
+TEST_F(MeshRenderTest, AHiddenLevelOfAChainHidesEveryLevelBelowIt) {
+    MakeCamera(0, 0, 255);
+    constexpr int levels = 4;
+    for (int hidden = 0; hidden <= levels; ++hidden) { // levels: none hidden
+        SCOPED_TRACE(hidden);
+        std::vector<Mesh*> chain;
+        for (int i = 0; i < levels; ++i) {
+            Mesh* cube = FlatCube(0, 0, 5);
+            if (!chain.empty()) cube->EntityParent(chain.back(), 1);
+            chain.push_back(cube);
+        }
+        if (hidden < levels) chain[static_cast<size_t>(hidden)]->HideEntity();
+        Global::RenderWorld();
+        const std::set<Mesh*> listed(Camera::render_list.begin(), Camera::render_list.end());
+        EXPECT_EQ(listed, std::set<Mesh*>(chain.begin(), chain.begin() + hidden));
+        chain.front()->FreeEntity();
+    }
 }
 
 TEST_F(MeshRenderTest, TextureEnvironmentModes) {
