@@ -267,15 +267,10 @@ float Camera::SphereInFrustum(const Entity* ent, const Mesh* mesh) const {
         z = mesh->min_z + (mesh->max_z - mesh->min_z) / 2.0f;
         // Straight through the world matrix: the last-transform statics belong to the application.
         mesh->mat.TransformVec(x, y, z, 1);
-        // The accumulated world scale (EntityScaleX(1) and so on), all three in one walk up.
-        float sx = mesh->sx, sy = mesh->sy, sz = mesh->sz;
-        for (const Entity* p = mesh->parent; p; p = p->parent) {
-            sx *= p->sx;
-            sy *= p->sy;
-            sz *= p->sz;
-        }
-        // The largest magnitude, so that a mirrored (negative) scale is not culled early.
-        r *= std::max({std::fabs(sx), std::fabs(sy), std::fabs(sz)});
+        // The largest magnitude of the world scale, so that a mirrored (negative) scale is not
+        // culled early.
+        const Vector s = mesh->WorldScale();
+        r *= std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     }
 
     float d = 0.0f;

@@ -311,22 +311,15 @@ Matrix ChainRotation(const Entity& e, int glob) {
         for (const Entity* p = e.parent; p; p = p->parent) r.Multiply2(p->rotmat);
     return r;
 }
-
-float ChainScale(const Entity* e, float Entity::*axis, int glob) {
-    float s = e->*axis;
-    if (glob)
-        for (const Entity* p = e->parent; p; p = p->parent) s *= p->*axis;
-    return s;
-}
 } // namespace
 
 float Entity::EntityPitch(int glob) const { return ChainRotation(*this, glob).GetPitch(); }
 float Entity::EntityYaw(int glob) const { return ChainRotation(*this, glob).GetYaw(); }
 float Entity::EntityRoll(int glob) const { return ChainRotation(*this, glob).GetRoll(); }
 
-float Entity::EntityScaleX(int glob) const { return ChainScale(this, &Entity::sx, glob); }
-float Entity::EntityScaleY(int glob) const { return ChainScale(this, &Entity::sy, glob); }
-float Entity::EntityScaleZ(int glob) const { return ChainScale(this, &Entity::sz, glob); }
+float Entity::EntityScaleX(int glob) const { return glob ? WorldScale().x : sx; }
+float Entity::EntityScaleY(int glob) const { return glob ? WorldScale().y : sy; }
+float Entity::EntityScaleZ(int glob) const { return glob ? WorldScale().z : sz; }
 
 // A missing other entity (address 0 from the flat interface) measures nothing: 0.
 float Entity::EntityDistanceSquared(const Entity* other) const {

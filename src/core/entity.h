@@ -164,6 +164,8 @@ class Entity : public SceneHeapObject {
     float EntityScaleX(int glob = 0) const;
     float EntityScaleY(int glob = 0) const;
     float EntityScaleZ(int glob = 0) const;
+    // sx, sy, sz times every ancestor's, each axis multiplied from the entity up (EntityScaleX(1)).
+    Vector WorldScale() const;
     // A null other or target gives 0.
     float EntityDistanceSquared(const Entity* other) const;
     float EntityDistance(const Entity* other) const;
@@ -284,5 +286,16 @@ template <int ListSlots::*Kind> int& EntitySlot<Kind>::Pos(Entity* e) { return e
 // Collision records of other entities that name ent lose that name (entity and surface); the
 // records themselves and their count stay. Run when ent is freed.
 void CollisionEntityFreed(Entity* ent);
+
+// Inline: the render walk asks it of every mesh it tests against the frustum.
+inline Vector Entity::WorldScale() const {
+    Vector s(sx, sy, sz);
+    for (const Entity* p = parent; p; p = p->parent) {
+        s.x *= p->sx;
+        s.y *= p->sy;
+        s.z *= p->sz;
+    }
+    return s;
+}
 
 } // namespace lumo
