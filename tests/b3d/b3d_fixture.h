@@ -15,6 +15,7 @@
 #include "core/texture.h"
 #include "loaders/b3d.h"
 #include "support/gl_test.h"
+#include "support/test_path.h"
 #include "world/world.h"
 
 namespace b3dtest {
@@ -31,14 +32,7 @@ inline Mesh* ReadMesh(const b3dwriter::Model& model) {
     std::vector<Entity*> made = Read(model);
     return made.empty() ? nullptr : dynamic_cast<Mesh*>(made.front());
 }
-// A path in the test binary's directory, unique to the running test.
-inline std::string Path(const std::string& name) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : unique)
-        if (c == '/') c = '_';
-    return std::string(LUMO_TEST_BINARY_DIR) + "/" + unique + "." + name;
-}
+inline std::string Path(const std::string& name) { return lumo::test::TestFilePath(name); }
 inline std::string Save(const b3dwriter::Model& model, const std::string& name) {
     const std::string path = Path(name);
     EXPECT_TRUE(b3dwriter::Save(path, b3dwriter::Write(model)));

@@ -15,6 +15,7 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "loaders/md2.h"
+#include "support/test_path.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ Mesh* Read(const std::vector<unsigned char>& bytes, Entity* parent = nullptr) {
     return ReadMD2(bytes.data(), bytes.size(), parent);
 }
 
-std::string Path(const std::string& name) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(LUMO_TEST_BINARY_DIR) + "/" + info->test_suite_name() + "." + info->name() + "." +
-           name;
-}
+std::string Path(const std::string& name) { return lumo::test::TestFilePath(name); }
 
 class MD2Test : public ::testing::Test {
   protected:

@@ -11,6 +11,7 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "loaders/text_x.h"
+#include "support/test_path.h"
 
 namespace text_x_test {
 
@@ -26,11 +27,7 @@ inline Mesh* Read(const std::string& body, Entity* parent = nullptr) {
     return ReadText(header + body, parent);
 }
 
-inline std::string Path(const std::string& name) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(LUMO_TEST_BINARY_DIR) + "/" + info->test_suite_name() + "." + info->name() + "." +
-           name;
-}
+inline std::string Path(const std::string& name) { return lumo::test::TestFilePath(name); }
 
 // Every triangle index of every surface names one of its vertices, and the arrays hold one entry
 // per vertex.

@@ -15,6 +15,7 @@
 #include "core/texture.h"
 #include "loaders/three_ds.h"
 #include "support/gl_test.h"
+#include "support/test_path.h"
 
 namespace three_ds_test {
 
@@ -26,14 +27,7 @@ inline Mesh* Read(const std::vector<unsigned char>& bytes, Entity* parent = null
 }
 inline Mesh* Read(const w::Model& model) { return Read(w::Write(model)); }
 
-// A path in the test binary's directory, unique to the running test.
-inline std::string Path(const std::string& name) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : unique)
-        if (c == '/') c = '_';
-    return std::string(LUMO_TEST_BINARY_DIR) + "/" + unique + "." + name;
-}
+inline std::string Path(const std::string& name) { return lumo::test::TestFilePath(name); }
 
 // Every triangle index of every surface names one of its vertices.
 inline void ExpectIndicesInRange(const Mesh* m) {
