@@ -1,15 +1,15 @@
+// Scene heap: memory for the objects the render walk reads every frame (entities, surfaces,
+// brushes). Blocks are whole cache lines cut from 2 MB chunks that ask for huge pages, so a scene
+// of ten thousand meshes costs the walk a few TLB entries rather than a page-table walk per mesh,
+// and a mesh, its surface and its brush made together sit side by side. A freed block waits for
+// the next object of its size class; the chunks are kept for the life of the process. Objects
+// larger than a page go to the general heap. The engine runs on one thread, and so does this heap.
 #pragma once
 
 #include <cstddef>
 
 namespace lumo {
 
-// Memory for the objects the render walk reads every frame: entities, surfaces and brushes. Blocks
-// are whole cache lines cut from 2 MB chunks that ask for huge pages, so a scene of ten thousand
-// meshes costs the walk a few TLB entries rather than a page-table walk per mesh, and a mesh, its
-// surface and its brush made together sit side by side. A freed block waits for the next object of
-// its size class; the chunks are kept for the life of the process. Objects larger than a page go to
-// the general heap. The engine runs on one thread, and so does this heap.
 void* SceneAllocate(std::size_t size);
 void SceneRelease(void* block, std::size_t size) noexcept;
 
