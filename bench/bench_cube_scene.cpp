@@ -15,6 +15,7 @@
 #include "core/light.h"
 #include "core/mesh.h"
 #include "platform/display.h"
+#include "support/bench_display.h"
 #include "support/count_allocations.h"
 
 namespace {
@@ -24,16 +25,6 @@ using namespace lumo;
 constexpr int kWarmUpFrames = 50;
 constexpr int kBlockFrames = 100;
 constexpr int kBlocks = 5;
-
-bool Open(int width, int height) {
-    if (!platform::Graphics(width, height, 0, 60,
-                            platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
-        return false;
-    Global::Graphics3D();
-    Global::width = width;
-    Global::height = height;
-    return true;
-}
 
 // Grid side s = ceil(sqrt(N)), pitch 2, centred on the origin in the z = 0 plane; the camera on -z
 // far enough for the grid to fit a vertical field of view of 72 degrees, near 0.5.
@@ -80,7 +71,7 @@ void CubeScene(benchmark::State& state) {
     static int built_count = 0, built_w = 0, built_h = 0;
     if (built_count != count || built_w != width || built_h != height) {
         Global::ClearWorld(1, 0, 0);
-        if (!Open(width, height)) {
+        if (!bench::OpenDisplay(width, height)) {
             state.SkipWithError("no display: run under xvfb-run");
             return;
         }

@@ -37,12 +37,7 @@ bool EnsureDisplay(int width, int height) {
     static int open_w = 0, open_h = 0;
     if (open_w == width && open_h == height && platform::GraphicsOpen()) return true;
     Global::ClearWorld(1, 0, 0); // buffer objects belong to the context that is about to go
-    if (!platform::Graphics(width, height, 0, 60,
-                            platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
-        return false;
-    Global::Graphics3D();
-    Global::width = width;
-    Global::height = height;
+    if (!bench::OpenDisplay(width, height)) return false;
     open_w = width;
     open_h = height;
     return true;

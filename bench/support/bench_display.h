@@ -14,9 +14,9 @@ inline double Fastest(const std::vector<double>& blocks) {
     return *std::min_element(blocks.begin(), blocks.end());
 }
 
-// False without a display (run under xvfb-run).
-inline bool EnsureDisplay(int width = 320, int height = 240) {
-    if (platform::GraphicsOpen()) return true;
+// A window of that size with the engine's GL defaults; false without a display (run under
+// xvfb-run).
+inline bool OpenDisplay(int width, int height) {
     if (!platform::Graphics(width, height, 0, 60,
                             platform::GRAPHICS_BACKBUFFER | platform::GRAPHICS_DEPTHBUFFER))
         return false;
@@ -24,6 +24,11 @@ inline bool EnsureDisplay(int width = 320, int height = 240) {
     Global::width = width;
     Global::height = height;
     return true;
+}
+
+// The window already open, or a new one.
+inline bool EnsureDisplay(int width = 320, int height = 240) {
+    return platform::GraphicsOpen() || OpenDisplay(width, height);
 }
 
 } // namespace lumo::bench
