@@ -74,6 +74,8 @@ class Camera : public Entity {
     void Update() override;
     // The render traversal: set-up, lights, scene walk into render_list, then drawing.
     void Render() override;
+    // Records the entity's pose for the frame and lists it for drawing when it is a visible mesh
+    // in view (a terrain updates its detail for cam instead).
     static void UpdateEntityRender(Entity* ent, Camera* cam);
     // The same for an entity the render walk reached, whose ancestors are all visible.
     static void UpdateWalkedEntityRender(Entity* ent, Camera* cam);
@@ -90,8 +92,7 @@ class Camera : public Entity {
     bool viewport_captured = false;
     // EntityInFrustum with the mesh part of ent already known (null for other kinds).
     float SphereInFrustum(const Entity* ent, const Mesh* mesh) const;
-    // Records the entity's pose for the frame and lists a drawable mesh in cam's render list;
-    // hidden says whether the entity or an ancestor hides.
+    // UpdateEntityRender with hidden known: whether the entity or an ancestor hides.
     static void ListForRender(Entity* ent, Camera* cam, bool hidden);
     // mod_mat from the current world matrix and the planes from it, so that culling and projection
     // give defined answers before the first render.
