@@ -401,11 +401,7 @@ Mesh* B3DReader::MakeNodeMesh() {
     Entity::entity_list.push_back(m);
     Attach(m);
     last_ent_ = m;
-    Matrix local = m->rotmat;
-    local.SetTranslate(nx_, ny_, -nz_);
-    local.Scale(nsx_, nsy_, nsz_);
-    if (m->parent) local.Multiply2(m->parent->mat);
-    m->mat = local;
+    m->MQ_GetMatrix(m->mat);
     return m;
 }
 
