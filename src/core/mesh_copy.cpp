@@ -68,44 +68,10 @@ void AppendSurface(Surface& dst, const Surface& src) {
     dst.reset_vbo = -1;
 }
 
-// A baked frame of an animation surface: its posed positions only. The other copies start here.
-Surface* BakeAnimSurface(const Surface& src) {
-    Surface* s = new Surface();
-    s->no_verts = src.no_verts;
-    s->vert_coords = src.vert_coords;
-    s->vert_array_size = src.vert_array_size;
-    s->tri_array_size = src.tri_array_size;
-    s->vmin = src.vmin;
-    s->vmax = src.vmax;
-    s->vbo_enabled = src.vbo_enabled;
-    return s;
-}
-
-// A surface made for a copy: the drawing arrays and counts of src, a copy of its brush.
-Surface* CopyDrawSurface(const Surface& src) {
-    Surface* s = BakeAnimSurface(src);
-    s->no_tris = src.no_tris;
-    s->vert_norm = src.vert_norm;
-    s->vert_tex_coords0 = src.vert_tex_coords0;
-    s->vert_tex_coords1 = src.vert_tex_coords1;
-    s->vert_col = src.vert_col;
-    s->tris = src.tris;
-    s->ShaderMat = src.ShaderMat;
-    *s->brush = *src.brush;
-    return s;
-}
-
 // An animation surface for a copy: positions, bone numbers and weights.
 Surface* CopyAnimSurface(const Surface& src) {
-    Surface* s = BakeAnimSurface(src);
-    s->vert_bone1_no = src.vert_bone1_no;
-    s->vert_bone2_no = src.vert_bone2_no;
-    s->vert_bone3_no = src.vert_bone3_no;
-    s->vert_bone4_no = src.vert_bone4_no;
-    s->vert_weight1 = src.vert_weight1;
-    s->vert_weight2 = src.vert_weight2;
-    s->vert_weight3 = src.vert_weight3;
-    s->vert_weight4 = src.vert_weight4;
+    Surface* s = src.CopyPositions();
+    s->CopyBones(src);
     return s;
 }
 
@@ -144,7 +110,7 @@ Entity* Mesh::CopyEntity(Entity* parent) {
     // joins animate_list only through its own Animate.
     CopyAnimState(*copy, *this);
     copy->no_surfs = no_surfs;
-    for (const Surface* s : surf_list) copy->surf_list.push_back(CopyDrawSurface(*s));
+    for (const Surface* s : surf_list) copy->surf_list.push_back(s->CopyForDrawing());
     // Baked frames are copied once each, and the frame on show points at the copy of that frame:
     // copying what anim_surf_list shows as the baked list would lose frame 0.
     std::unordered_map<const Surface*, Surface*> anim_copies;
@@ -197,7 +163,7 @@ Mesh* Mesh::RepeatMesh(Entity* parent) {
         const int first = anim_seqs_first[0], last = anim_seqs_last[0];
         for (int f = first; f <= last; ++f) {
             Animation::AnimateMesh(this, float(f), first, last);
-            for (const Surface* a : anim_surf_list) baked.push_back(BakeAnimSurface(*a));
+            for (const Surface* a : anim_surf_list) baked.push_back(a->CopyPositions());
         }
         anim_surf_list = baked;
         baked_surfs = baked;

@@ -23,31 +23,45 @@ Surface::~Surface() {
 }
 
 Surface* Surface::Copy() const {
+    Surface* s = CopyForDrawing();
+    s->CopyBones(*this);
+    return s;
+}
+
+Surface* Surface::CopyPositions() const {
     Surface* s = new Surface();
     s->no_verts = no_verts;
-    s->no_tris = no_tris;
     s->vert_coords = vert_coords;
-    s->vert_norm = vert_norm;
-    s->vert_tex_coords0 = vert_tex_coords0;
-    s->vert_tex_coords1 = vert_tex_coords1;
-    s->vert_col = vert_col;
-    s->tris = tris;
-    s->vert_bone1_no = vert_bone1_no;
-    s->vert_bone2_no = vert_bone2_no;
-    s->vert_bone3_no = vert_bone3_no;
-    s->vert_bone4_no = vert_bone4_no;
-    s->vert_weight1 = vert_weight1;
-    s->vert_weight2 = vert_weight2;
-    s->vert_weight3 = vert_weight3;
-    s->vert_weight4 = vert_weight4;
-    *s->brush = *brush;
     s->vert_array_size = vert_array_size;
     s->tri_array_size = tri_array_size;
     s->vmin = vmin;
     s->vmax = vmax;
     s->vbo_enabled = vbo_enabled;
-    s->ShaderMat = ShaderMat;
     return s;
+}
+
+Surface* Surface::CopyForDrawing() const {
+    Surface* s = CopyPositions();
+    s->no_tris = no_tris;
+    s->vert_norm = vert_norm;
+    s->vert_tex_coords0 = vert_tex_coords0;
+    s->vert_tex_coords1 = vert_tex_coords1;
+    s->vert_col = vert_col;
+    s->tris = tris;
+    s->ShaderMat = ShaderMat;
+    *s->brush = *brush;
+    return s;
+}
+
+void Surface::CopyBones(const Surface& src) {
+    vert_bone1_no = src.vert_bone1_no;
+    vert_bone2_no = src.vert_bone2_no;
+    vert_bone3_no = src.vert_bone3_no;
+    vert_bone4_no = src.vert_bone4_no;
+    vert_weight1 = src.vert_weight1;
+    vert_weight2 = src.vert_weight2;
+    vert_weight3 = src.vert_weight3;
+    vert_weight4 = src.vert_weight4;
 }
 
 void Surface::ClearSurface(int clear_verts, int clear_tris) {

@@ -59,6 +59,13 @@ class Surface : public SceneHeapObject {
     Surface& operator=(const Surface&) = delete;
 
     Surface* Copy() const;
+    // Parts of a copy, for copies that take only some arrays. Positions: the vertex count, the
+    // positions and the array bookkeeping. For drawing: those, the triangles and the other
+    // drawing arrays, the shader and a copy of the brush.
+    Surface* CopyPositions() const;
+    Surface* CopyForDrawing() const;
+    // Takes src's bone numbers and weights.
+    void CopyBones(const Surface& src);
     void ClearSurface(int clear_verts, int clear_tris);
 
     int AddVertex(float x, float y, float z, float u = 0, float v = 0, float w = 0);
