@@ -135,6 +135,11 @@ void TGlobal::GraphicsInit() {
     // Buffer objects follow what the GL offers.
     *vbo_enabled = (GLEW_VERSION_1_5 || GLEW_ARB_vertex_buffer_object) ? 1 : 0;
 
+    PushState();
+    ApplyDefaults();
+}
+
+void TGlobal::PushState() {
     glPushAttrib(0xFFFFF);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     const bool color = ColorMatrixStack();
@@ -143,6 +148,20 @@ void TGlobal::GraphicsInit() {
         glMatrixMode(stack);
         glPushMatrix();
     }
+}
+
+void TGlobal::PopState() {
+    glPopClientAttrib();
+    glPopAttrib();
+    const bool color = ColorMatrixStack();
+    for (GLenum stack : kSavedStacks) {
+        if (stack == GL_COLOR && !color) continue;
+        glMatrixMode(stack);
+        glPopMatrix();
+    }
+}
+
+void TGlobal::ApplyDefaults() {
     EnableStates();
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);

@@ -36,6 +36,13 @@ class TGlobal {
     static void Graphics3D(int w, int h, int d = 0, int m = 0, int r = 60, int flags = -1, int usecanvas = 0);
     static void GraphicsInit();
     static void EnableStates();
+    // The state the 2D drawing keeps while the engine renders: attributes, client attributes and
+    // every matrix stack, pushed one level, and popped back.
+    static void PushState();
+    static void PopState();
+    // The engine's GL defaults for the 3D drawing: the enables and the lighting, depth and alpha
+    // test settings.
+    static void ApplyDefaults();
     // Whether the GL has a colour matrix stack (probed once; Mesa has none).
     static bool ColorMatrixStack();
 

@@ -9,33 +9,11 @@
 
 namespace lumo {
 
-namespace {
-
-constexpr GLenum kStacks[] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE, GL_COLOR};
-
-} // namespace
-
-void TPlinth2D::Begin2D() {
-    glPopClientAttrib();
-    glPopAttrib();
-    const bool color = TGlobal::ColorMatrixStack();
-    for (GLenum stack : kStacks) {
-        if (stack == GL_COLOR && !color) continue;
-        glMatrixMode(stack);
-        glPopMatrix();
-    }
-}
+void TPlinth2D::Begin2D() { TGlobal::PopState(); }
 
 void TPlinth2D::End2D() {
-    glPushAttrib(0xFFFFF);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    const bool color = TGlobal::ColorMatrixStack();
-    for (GLenum stack : kStacks) {
-        if (stack == GL_COLOR && !color) continue;
-        glMatrixMode(stack);
-        glPushMatrix();
-    }
-    TGlobal::EnableStates();
+    TGlobal::PushState();
+    TGlobal::ApplyDefaults();
     glDisable(GL_TEXTURE_2D);
     if (TGlobal::alpha_enable) {
         *TGlobal::alpha_enable = 0;
@@ -43,12 +21,6 @@ void TPlinth2D::End2D() {
         *TGlobal::fx1 = 0;
         *TGlobal::fx2 = 1;
     }
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glAlphaFunc(GL_GEQUAL, 0.5f);
 }
 
 void TPlinth2D::Text(int x, int y, const std::string& text) { platform::DrawText(text, x, y); }
