@@ -30,6 +30,16 @@ namespace {
 // The matrix stacks saved for 2D drawing; the colour stack only where the GL has one.
 constexpr GLenum kSavedStacks[] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE, GL_COLOR};
 
+// Runs step on every saved stack in turn, made current first.
+template <class Step> void OnSavedStacks(Step step) {
+    const bool color = TGlobal::ColorMatrixStack();
+    for (GLenum stack : kSavedStacks) {
+        if (stack == GL_COLOR && !color) continue;
+        glMatrixMode(stack);
+        step();
+    }
+}
+
 } // namespace
 
 void TGlobal::InitGlobals() {
@@ -142,23 +152,13 @@ void TGlobal::GraphicsInit() {
 void TGlobal::PushState() {
     glPushAttrib(0xFFFFF);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    const bool color = ColorMatrixStack();
-    for (GLenum stack : kSavedStacks) {
-        if (stack == GL_COLOR && !color) continue;
-        glMatrixMode(stack);
-        glPushMatrix();
-    }
+    OnSavedStacks([] { glPushMatrix(); });
 }
 
 void TGlobal::PopState() {
     glPopClientAttrib();
     glPopAttrib();
-    const bool color = ColorMatrixStack();
-    for (GLenum stack : kSavedStacks) {
-        if (stack == GL_COLOR && !color) continue;
-        glMatrixMode(stack);
-        glPopMatrix();
-    }
+    OnSavedStacks([] { glPopMatrix(); });
 }
 
 void TGlobal::ApplyDefaults() {
