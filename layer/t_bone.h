@@ -21,7 +21,8 @@ class TBone : public TEntity {
     static Ref<TBone> CreateObject(Entity* inst);
 
     void InitFields() override;
-    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    void UnbindFields() override;
+    Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
 
   protected:

@@ -17,6 +17,37 @@ namespace {
 
 Ref<TCamera> Lookup(Camera* obj) { return RefCast<TCamera>(TEntity::GetObject(EntityOf(obj))); }
 
+constexpr FieldRef<TCamera, int> kInts[] = {
+    {&TCamera::vx, CAMERA_vx},
+    {&TCamera::vy, CAMERA_vy},
+    {&TCamera::vwidth, CAMERA_vwidth},
+    {&TCamera::vheight, CAMERA_vheight},
+    {&TCamera::proj_mode, CAMERA_proj_mode},
+    {&TCamera::fog_mode, CAMERA_fog_mode},
+    {&TCamera::project_enabled, CAMERA_project_enabled},
+    {&TCamera::Viewport, CAMERA_viewport},
+};
+constexpr FieldRef<TCamera, float> kFloats[] = {
+    {&TCamera::cls_r, CAMERA_cls_r},
+    {&TCamera::cls_g, CAMERA_cls_g},
+    {&TCamera::cls_b, CAMERA_cls_b},
+    {&TCamera::range_near, CAMERA_range_near},
+    {&TCamera::range_far, CAMERA_range_far},
+    {&TCamera::zoom, CAMERA_zoom},
+    {&TCamera::fog_r, CAMERA_fog_r},
+    {&TCamera::fog_g, CAMERA_fog_g},
+    {&TCamera::fog_b, CAMERA_fog_b},
+    {&TCamera::fog_range_near, CAMERA_fog_range_near},
+    {&TCamera::fog_range_far, CAMERA_fog_range_far},
+    {&TCamera::mod_mat, CAMERA_mod_mat},
+    {&TCamera::proj_mat, CAMERA_proj_mat},
+    {&TCamera::frustum, CAMERA_frustum},
+};
+constexpr FieldRef<TCamera, unsigned char> kChars[] = {
+    {&TCamera::cls_color, CAMERA_cls_color},
+    {&TCamera::cls_zbuffer, CAMERA_cls_zbuffer},
+};
+
 } // namespace
 
 Ref<TCamera> TCamera::CreateObject(Entity* inst) { return Bind(inst, MakeRef<TCamera>()); }
@@ -36,45 +67,17 @@ void TCamera::InitGlobals() {
 void TCamera::InitFields() {
     TEntity::InitFields();
     Camera* c = CameraOf(instance);
-    cls_color = CameraFieldChar(c, CAMERA_cls_color);
-    cls_zbuffer = CameraFieldChar(c, CAMERA_cls_zbuffer);
-    struct IntField {
-        int* TCamera::*member;
-        int id;
-    };
-    static constexpr IntField ints[] = {
-        {&TCamera::vx, CAMERA_vx},
-        {&TCamera::vy, CAMERA_vy},
-        {&TCamera::vwidth, CAMERA_vwidth},
-        {&TCamera::vheight, CAMERA_vheight},
-        {&TCamera::proj_mode, CAMERA_proj_mode},
-        {&TCamera::fog_mode, CAMERA_fog_mode},
-        {&TCamera::project_enabled, CAMERA_project_enabled},
-        {&TCamera::Viewport, CAMERA_viewport},
-    };
-    struct FloatField {
-        float* TCamera::*member;
-        int id;
-    };
-    static constexpr FloatField floats[] = {
-        {&TCamera::cls_r, CAMERA_cls_r},
-        {&TCamera::cls_g, CAMERA_cls_g},
-        {&TCamera::cls_b, CAMERA_cls_b},
-        {&TCamera::range_near, CAMERA_range_near},
-        {&TCamera::range_far, CAMERA_range_far},
-        {&TCamera::zoom, CAMERA_zoom},
-        {&TCamera::fog_r, CAMERA_fog_r},
-        {&TCamera::fog_g, CAMERA_fog_g},
-        {&TCamera::fog_b, CAMERA_fog_b},
-        {&TCamera::fog_range_near, CAMERA_fog_range_near},
-        {&TCamera::fog_range_far, CAMERA_fog_range_far},
-        {&TCamera::mod_mat, CAMERA_mod_mat},
-        {&TCamera::proj_mat, CAMERA_proj_mat},
-        {&TCamera::frustum, CAMERA_frustum},
-    };
-    for (const IntField& f : ints) this->*f.member = CameraFieldInt(c, f.id);
-    for (const FloatField& f : floats) this->*f.member = CameraFieldFloat(c, f.id);
+    BindFields(*this, kChars, [c](int id) { return CameraFieldChar(c, id); });
+    BindFields(*this, kInts, [c](int id) { return CameraFieldInt(c, id); });
+    BindFields(*this, kFloats, [c](int id) { return CameraFieldFloat(c, id); });
     AddList_(Layer().cam_list);
+}
+
+void TCamera::UnbindFields() {
+    TEntity::UnbindFields();
+    StandInFields(*this, kChars);
+    StandInFields(*this, kInts);
+    StandInFields(*this, kFloats);
 }
 
 void TCamera::AddList_(TListBase& list) {
@@ -91,10 +94,6 @@ void TCamera::CopyList_(TListBase& list) {
     LayerState& L = Layer();
     if (&list == &L.cam_list)
         mirror::Rebuild(L.cam_list, L.cam_list_id, CAMERA_class, CAMERA_cam_list, &StaticIterCamera, &Lookup);
-}
-
-Ref<TEntity> TCamera::CopyEntity(const Ref<TEntity>& parent_ent) {
-    return CopyWith<TCamera>(parent_ent, &CreateObject);
 }
 
 } // namespace lumo

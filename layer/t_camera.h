@@ -27,10 +27,11 @@ class TCamera : public TEntity {
     static Ref<TCamera> CreateCamera(const Ref<TEntity>& parent_ent = nullptr);
 
     void InitFields() override;
+    void UnbindFields() override;
     void AddList_(TListBase& list) override;
     static void CopyList_(TListBase& list);
 
-    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
 };
 

@@ -25,6 +25,68 @@ template <class H> void RetireHandle(Ref<H>& h) {
     h = nullptr;
 }
 
+constexpr FieldRef<TEntity, int> kInts[] = {
+    {&TEntity::order, ENTITY_order},
+    {&TEntity::hide, ENTITY_hide},
+    {&TEntity::anim, ENTITY_anim},
+    {&TEntity::anim_render, ENTITY_anim_render},
+    {&TEntity::anim_mode, ENTITY_anim_mode},
+    {&TEntity::anim_seq, ENTITY_anim_seq},
+    {&TEntity::anim_trans, ENTITY_anim_trans},
+    {&TEntity::anim_dir, ENTITY_anim_dir},
+    {&TEntity::no_seqs, ENTITY_no_seqs},
+    {&TEntity::anim_update, ENTITY_anim_update},
+    {&TEntity::anim_list, ENTITY_anim_list},
+    {&TEntity::collision_type, ENTITY_collision_type},
+    {&TEntity::no_collisions, ENTITY_no_collisions},
+    {&TEntity::new_no, ENTITY_new_no},
+    {&TEntity::dynamic, ENTITY_dynamic},
+    {&TEntity::pick_mode, ENTITY_pick_mode},
+    {&TEntity::obscurer, ENTITY_obscurer},
+};
+constexpr FieldRef<TEntity, float> kFloats[] = {
+    {&TEntity::px, ENTITY_px},
+    {&TEntity::py, ENTITY_py},
+    {&TEntity::pz, ENTITY_pz},
+    {&TEntity::sx, ENTITY_sx},
+    {&TEntity::sy, ENTITY_sy},
+    {&TEntity::sz, ENTITY_sz},
+    {&TEntity::rx, ENTITY_rx},
+    {&TEntity::ry, ENTITY_ry},
+    {&TEntity::rz, ENTITY_rz},
+    {&TEntity::qw, ENTITY_qw},
+    {&TEntity::qx, ENTITY_qx},
+    {&TEntity::qy, ENTITY_qy},
+    {&TEntity::qz, ENTITY_qz},
+    {&TEntity::alpha_order, ENTITY_alpha_order},
+    {&TEntity::cull_radius, ENTITY_cull_radius},
+    {&TEntity::anim_time, ENTITY_anim_time},
+    {&TEntity::anim_speed, ENTITY_anim_speed},
+    {&TEntity::radius_x, ENTITY_radius_x},
+    {&TEntity::radius_y, ENTITY_radius_y},
+    {&TEntity::box_x, ENTITY_box_x},
+    {&TEntity::box_y, ENTITY_box_y},
+    {&TEntity::box_z, ENTITY_box_z},
+    {&TEntity::box_w, ENTITY_box_w},
+    {&TEntity::box_h, ENTITY_box_h},
+    {&TEntity::box_d, ENTITY_box_d},
+    {&TEntity::old_x, ENTITY_old_x},
+    {&TEntity::old_y, ENTITY_old_y},
+    {&TEntity::old_z, ENTITY_old_z},
+    {&TEntity::old_pitch, ENTITY_old_pitch},
+    {&TEntity::old_yaw, ENTITY_old_yaw},
+    {&TEntity::old_roll, ENTITY_old_roll},
+    {&TEntity::new_x, ENTITY_new_x},
+    {&TEntity::new_y, ENTITY_new_y},
+    {&TEntity::new_z, ENTITY_new_z},
+    {&TEntity::dynamic_x, ENTITY_dynamic_x},
+    {&TEntity::dynamic_y, ENTITY_dynamic_y},
+    {&TEntity::dynamic_z, ENTITY_dynamic_z},
+    {&TEntity::dynamic_yaw, ENTITY_dynamic_yaw},
+    {&TEntity::dynamic_pitch, ENTITY_dynamic_pitch},
+    {&TEntity::dynamic_roll, ENTITY_dynamic_roll},
+};
+
 } // namespace
 
 void RegisterEntityHandle(Entity* inst, const Ref<THandle>& h) { Layer().entity_map.Insert(inst, h); }
@@ -49,81 +111,16 @@ void TEntity::InitFields() {
     Entity* e = instance;
     LayerState& L = Layer();
 
-    struct IntField {
-        int* TEntity::*member;
-        int id;
-    };
-    static constexpr IntField ints[] = {
-        {&TEntity::order, ENTITY_order},
-        {&TEntity::hide, ENTITY_hide},
-        {&TEntity::anim, ENTITY_anim},
-        {&TEntity::anim_render, ENTITY_anim_render},
-        {&TEntity::anim_mode, ENTITY_anim_mode},
-        {&TEntity::anim_seq, ENTITY_anim_seq},
-        {&TEntity::anim_trans, ENTITY_anim_trans},
-        {&TEntity::anim_dir, ENTITY_anim_dir},
-        {&TEntity::anim_seqs_first, ENTITY_anim_seqs_first},
-        {&TEntity::anim_seqs_last, ENTITY_anim_seqs_last},
-        {&TEntity::no_seqs, ENTITY_no_seqs},
-        {&TEntity::anim_update, ENTITY_anim_update},
-        {&TEntity::anim_list, ENTITY_anim_list},
-        {&TEntity::collision_type, ENTITY_collision_type},
-        {&TEntity::no_collisions, ENTITY_no_collisions},
-        {&TEntity::new_no, ENTITY_new_no},
-        {&TEntity::dynamic, ENTITY_dynamic},
-        {&TEntity::pick_mode, ENTITY_pick_mode},
-        {&TEntity::obscurer, ENTITY_obscurer},
-    };
-    struct FloatField {
-        float* TEntity::*member;
-        int id;
-    };
-    static constexpr FloatField floats[] = {
-        {&TEntity::px, ENTITY_px},
-        {&TEntity::py, ENTITY_py},
-        {&TEntity::pz, ENTITY_pz},
-        {&TEntity::sx, ENTITY_sx},
-        {&TEntity::sy, ENTITY_sy},
-        {&TEntity::sz, ENTITY_sz},
-        {&TEntity::rx, ENTITY_rx},
-        {&TEntity::ry, ENTITY_ry},
-        {&TEntity::rz, ENTITY_rz},
-        {&TEntity::qw, ENTITY_qw},
-        {&TEntity::qx, ENTITY_qx},
-        {&TEntity::qy, ENTITY_qy},
-        {&TEntity::qz, ENTITY_qz},
-        {&TEntity::alpha_order, ENTITY_alpha_order},
-        {&TEntity::cull_radius, ENTITY_cull_radius},
-        {&TEntity::anim_time, ENTITY_anim_time},
-        {&TEntity::anim_speed, ENTITY_anim_speed},
-        {&TEntity::radius_x, ENTITY_radius_x},
-        {&TEntity::radius_y, ENTITY_radius_y},
-        {&TEntity::box_x, ENTITY_box_x},
-        {&TEntity::box_y, ENTITY_box_y},
-        {&TEntity::box_z, ENTITY_box_z},
-        {&TEntity::box_w, ENTITY_box_w},
-        {&TEntity::box_h, ENTITY_box_h},
-        {&TEntity::box_d, ENTITY_box_d},
-        {&TEntity::old_x, ENTITY_old_x},
-        {&TEntity::old_y, ENTITY_old_y},
-        {&TEntity::old_z, ENTITY_old_z},
-        {&TEntity::old_pitch, ENTITY_old_pitch},
-        {&TEntity::old_yaw, ENTITY_old_yaw},
-        {&TEntity::old_roll, ENTITY_old_roll},
-        {&TEntity::new_x, ENTITY_new_x},
-        {&TEntity::new_y, ENTITY_new_y},
-        {&TEntity::new_z, ENTITY_new_z},
-        {&TEntity::dynamic_x, ENTITY_dynamic_x},
-        {&TEntity::dynamic_y, ENTITY_dynamic_y},
-        {&TEntity::dynamic_z, ENTITY_dynamic_z},
-        {&TEntity::dynamic_yaw, ENTITY_dynamic_yaw},
-        {&TEntity::dynamic_pitch, ENTITY_dynamic_pitch},
-        {&TEntity::dynamic_roll, ENTITY_dynamic_roll},
-    };
-    for (const IntField& f : ints) this->*f.member = EntityFieldInt(e, f.id);
-    for (const FloatField& f : floats) this->*f.member = EntityFieldFloat(e, f.id);
-    name = EntityFieldString(e, ENTITY_name);
-    class_name = EntityFieldString(e, ENTITY_class_name);
+    BindFields(*this, kInts, [e](int id) { return EntityFieldInt(e, id); });
+    BindFields(*this, kFloats, [e](int id) { return EntityFieldFloat(e, id); });
+    name =
+        BoundPtr<const char>([this] { return Live() ? EntityFieldString(instance, ENTITY_name) : nullptr; });
+    class_name = BoundPtr<const char>(
+        [this] { return Live() ? EntityFieldString(instance, ENTITY_class_name) : nullptr; });
+    anim_seqs_first =
+        BoundPtr<int>([this] { return Live() ? EntityFieldInt(instance, ENTITY_anim_seqs_first) : nullptr; });
+    anim_seqs_last =
+        BoundPtr<int>([this] { return Live() ? EntityFieldInt(instance, ENTITY_anim_seqs_last) : nullptr; });
 
     parent = GetObject(EntityFieldEntity(e, ENTITY_parent));
     mat = TMatrix::LookUpOrCreate(EntityFieldMatrix(e, ENTITY_mat));
@@ -270,9 +267,9 @@ void TEntity::FreeEntityList() {
     RetireHandle(old_mat);
     RetireHandle(brush);
     FreeOwnParts();
-    // The steps below change child_list.
-    for (const Ref<TEntity>& child : child_list.Snapshot())
-        if (child->exists) child->FreeEntityList();
+    // The descendants are retired by the free observer as the engine frees them: only the engine
+    // knows which entities are still children here (EntityParent, stencils and octrees move them
+    // without the mirrors).
     Retire();
 }
 
@@ -293,7 +290,20 @@ void TEntity::Retire() {
 }
 
 Entity* TEntity::CopyEngineEntity(Entity* parent_inst) {
-    return Live() ? flat::CopyEntity(instance, parent_inst) : nullptr;
+    return flat::CopyEntity(LiveInstance(), parent_inst);
+}
+
+Ref<TEntity> TEntity::CopyEntity(const Ref<TEntity>& parent_ent) {
+    Entity* copy = CopyEngineEntity(GetInstance(parent_ent));
+    if (!copy) return nullptr;
+    const Ref<TEntity> h = CreateOwnType(copy);
+    AfterCopy(h);
+    return h;
+}
+
+void TEntity::UnbindFields() {
+    StandInFields(*this, kInts);
+    StandInFields(*this, kFloats);
 }
 
 void TEntity::AfterCopy(const Ref<TEntity>& copy) {
@@ -301,22 +311,20 @@ void TEntity::AfterCopy(const Ref<TEntity>& copy) {
 }
 
 void TEntity::PositionEntity(float x, float y, float z, int glob) {
-    if (Live()) flat::PositionEntity(instance, x, y, z, glob);
+    flat::PositionEntity(LiveInstance(), x, y, z, glob);
 }
 
-float TEntity::EntityX(int glob) { return Live() ? flat::EntityX(instance, glob) : 0; }
+float TEntity::EntityX(int glob) { return flat::EntityX(LiveInstance(), glob); }
 
 void TEntity::EntityParent(const Ref<TEntity>& parent_ent, int glob) {
-    if (Live()) flat::EntityParent(instance, GetInstance(parent_ent), glob);
+    flat::EntityParent(LiveInstance(), GetInstance(parent_ent), glob);
 }
 
-Ref<TEntity> TEntity::GetParent() { return Live() ? GetObject(flat::GetParent(instance)) : nullptr; }
+Ref<TEntity> TEntity::GetParent() { return GetObject(flat::GetParent(LiveInstance())); }
 
-int TEntity::CountChildren() { return Live() ? flat::CountChildren(instance) : 0; }
+int TEntity::CountChildren() { return flat::CountChildren(LiveInstance()); }
 
-Ref<TEntity> TEntity::GetChild(int child_no) {
-    return Live() ? GetObject(flat::GetChild(instance, child_no)) : nullptr;
-}
+Ref<TEntity> TEntity::GetChild(int child_no) { return GetObject(flat::GetChild(LiveInstance(), child_no)); }
 
 void TEntity::EntityPickMode(int pick_mode_no, int obscurer_no) {
     if (!Live()) return;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "layer/bound_field.h"
 #include "layer/layer_state.h"
 #include "layer/ref.h"
 #include "layer/t_handle.h"
@@ -30,12 +31,11 @@ class TEntity : public THandle {
     float* alpha_order = nullptr;
     int* hide = nullptr;
     float* cull_radius = nullptr;
-    const char* name = nullptr;
-    const char* class_name = nullptr;
+    BoundPtr<const char> name, class_name;
     int *anim = nullptr, *anim_render = nullptr, *anim_mode = nullptr;
     float *anim_time = nullptr, *anim_speed = nullptr;
     int *anim_seq = nullptr, *anim_trans = nullptr, *anim_dir = nullptr;
-    int *anim_seqs_first = nullptr, *anim_seqs_last = nullptr;
+    BoundPtr<int> anim_seqs_first, anim_seqs_last;
     int *no_seqs = nullptr, *anim_update = nullptr, *anim_list = nullptr;
     int* collision_type = nullptr;
     float *radius_x = nullptr, *radius_y = nullptr;
@@ -81,7 +81,11 @@ class TEntity : public THandle {
     // Moves value's entity to the end of this entity's engine child list and mirrors it.
     virtual void ListPushBack(TListBase& list, const Ref<THandle>& value);
 
-    virtual Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent) = 0;
+    // A new handle of this handle's own type, registered and bound for inst (null for 0): what
+    // copies and other handle-making methods use, so that a copy keeps its source's type.
+    virtual Ref<TEntity> CreateOwnType(Entity* inst) = 0;
+    // The engine copy of this entity under parent_ent, with a handle of this handle's type.
+    virtual Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr);
     virtual int Update() = 0;
 
     // Drops the handle and its mirrors, then frees the engine entity and its subtree.
@@ -90,6 +94,7 @@ class TEntity : public THandle {
     void FreeEntityList();
 
     void Retire() override;
+    void UnbindFields() override;
 
     // A few commands the mechanism and its users need; the full set comes with the command layer.
     void PositionEntity(float x, float y, float z, int glob = 0);
@@ -104,8 +109,6 @@ class TEntity : public THandle {
     // Registers h under inst in entity_map (retiring a handle there before), sets instance and
     // runs h's InitFields. Null for 0.
     template <class T> static Ref<T> Bind(Entity* inst, Ref<T> h);
-    // The common copy steps: flat CopyEntity, the copy's handle by make, the pick mirror.
-    template <class T> Ref<T> CopyWith(const Ref<TEntity>& parent_ent, Ref<T> (*make)(Entity*));
     // What a subtype drops besides the entity part: its own mirror entries and part handles.
     virtual void FreeOwnParts() {}
     // The subtype's own mirrors emptied (the handle is retired).
@@ -116,6 +119,10 @@ class TEntity : public THandle {
     void RebuildChildMirror();
     static void SettlePending();
     bool Live() const { return exists != 0 && instance != nullptr; }
+    // The engine address while the handle is live, else null: methods pass it to the flat
+    // functions, whose null rule then covers retired handles. Only methods that read bound
+    // pointers themselves test Live().
+    Entity* LiveInstance() const { return Live() ? instance : nullptr; }
     // The handles whose child mirrors hold this one.
     std::vector<TEntity*> MirroringParents() const;
     // child_list_id from the engine's child count.
@@ -134,14 +141,6 @@ template <class T> Ref<T> TEntity::Bind(Entity* inst, Ref<T> h) {
     h->InitFields();
     // The command that made the object may have made others (a copy's subtree, a loaded model).
     SyncCursors();
-    return h;
-}
-
-template <class T> Ref<T> TEntity::CopyWith(const Ref<TEntity>& parent_ent, Ref<T> (*make)(Entity*)) {
-    Entity* copy = CopyEngineEntity(GetInstance(parent_ent));
-    if (!copy) return nullptr;
-    Ref<T> h = make(copy);
-    AfterCopy(h);
     return h;
 }
 

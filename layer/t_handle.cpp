@@ -11,6 +11,7 @@ namespace lumo {
 void THandle::Retire() {
     exists = 0;
     LeaveAllLists();
+    UnbindFields();
 }
 
 void THandle::LeftList(TListBase* list) {

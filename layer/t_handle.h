@@ -21,6 +21,8 @@ class THandle : public std::enable_shared_from_this<THandle> {
     // The engine object is gone, or another handle took its address: the handle leaves its
     // registry and every mirror, and from then on its commands do nothing.
     virtual void Retire();
+    // Points the scalar field pointers at the type's zeroed stand-in (retired handles only).
+    virtual void UnbindFields() {}
 
     // Mirrors bookkeeping (TList): which lists hold this handle, and at which slot of each.
     void JoinedList(TListBase* list, int slot) {

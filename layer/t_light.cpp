@@ -17,6 +17,16 @@ namespace {
 
 Ref<TLight> Lookup(Light* obj) { return RefCast<TLight>(TEntity::GetObject(EntityOf(obj))); }
 
+constexpr FieldRef<TLight, unsigned char> kChars[] = {
+    {&TLight::cast_shadow, LIGHT_cast_shadow},
+    {&TLight::light_type, LIGHT_light_type},
+};
+constexpr FieldRef<TLight, float> kFloats[] = {
+    {&TLight::Range, LIGHT_range},         {&TLight::red, LIGHT_red},
+    {&TLight::green, LIGHT_green},         {&TLight::blue, LIGHT_blue},
+    {&TLight::inner_ang, LIGHT_inner_ang}, {&TLight::outer_ang, LIGHT_outer_ang},
+};
+
 } // namespace
 
 Ref<TLight> TLight::CreateObject(Entity* inst) { return Bind(inst, MakeRef<TLight>()); }
@@ -35,15 +45,15 @@ void TLight::InitGlobals() {
 void TLight::InitFields() {
     TEntity::InitFields();
     Light* l = LightOf(instance);
-    cast_shadow = LightFieldChar(l, LIGHT_cast_shadow);
-    light_type = LightFieldChar(l, LIGHT_light_type);
-    Range = LightFieldFloat(l, LIGHT_range);
-    red = LightFieldFloat(l, LIGHT_red);
-    green = LightFieldFloat(l, LIGHT_green);
-    blue = LightFieldFloat(l, LIGHT_blue);
-    inner_ang = LightFieldFloat(l, LIGHT_inner_ang);
-    outer_ang = LightFieldFloat(l, LIGHT_outer_ang);
+    BindFields(*this, kChars, [l](int id) { return LightFieldChar(l, id); });
+    BindFields(*this, kFloats, [l](int id) { return LightFieldFloat(l, id); });
     AddList_(Layer().light_list);
+}
+
+void TLight::UnbindFields() {
+    TEntity::UnbindFields();
+    StandInFields(*this, kChars);
+    StandInFields(*this, kFloats);
 }
 
 void TLight::AddList_(TListBase& list) {
@@ -61,10 +71,6 @@ void TLight::CopyList_(TListBase& list) {
     if (&list == &L.light_list)
         mirror::Rebuild(L.light_list, L.light_list_id, LIGHT_class, LIGHT_light_list, &StaticIterLight,
                         &Lookup);
-}
-
-Ref<TEntity> TLight::CopyEntity(const Ref<TEntity>& parent_ent) {
-    return CopyWith<TLight>(parent_ent, &CreateObject);
 }
 
 } // namespace lumo

@@ -19,10 +19,11 @@ class TLight : public TEntity {
     static Ref<TLight> CreateLight(int light_type = 1, const Ref<TEntity>& parent_ent = nullptr);
 
     void InitFields() override;
+    void UnbindFields() override;
     void AddList_(TListBase& list) override;
     static void CopyList_(TListBase& list);
 
-    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
 };
 

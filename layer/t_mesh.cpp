@@ -46,7 +46,23 @@ void MirrorElement(TMesh& m, Mesh* mesh, int id, int* cursor) {
     if (h && !list.Contains(h.get())) list.AddLast(h);
 }
 
+constexpr FieldRef<TMesh, int> kInts[] = {
+    {&TMesh::no_surfs, MESH_no_surfs},
+    {&TMesh::reset_col_tree, MESH_reset_col_tree},
+    {&TMesh::reset_bounds, MESH_reset_bounds},
+};
+constexpr FieldRef<TMesh, float> kFloats[] = {
+    {&TMesh::min_x, MESH_min_x}, {&TMesh::min_y, MESH_min_y}, {&TMesh::min_z, MESH_min_z},
+    {&TMesh::max_x, MESH_max_x}, {&TMesh::max_y, MESH_max_y}, {&TMesh::max_z, MESH_max_z},
+};
+
 } // namespace
+
+void TMesh::UnbindFields() {
+    TEntity::UnbindFields();
+    StandInFields(*this, kInts);
+    StandInFields(*this, kFloats);
+}
 
 Mesh* TMesh::MeshInst() const { return MeshOf(instance); }
 
@@ -70,16 +86,9 @@ void TMesh::InitFields() {
     CopyList(bones);
     TEntity::InitFields();
     Mesh* m = MeshInst();
-    no_surfs = MeshFieldInt(m, MESH_no_surfs);
+    BindFields(*this, kInts, [m](int id) { return MeshFieldInt(m, id); });
     mat_sp = TMatrix::LookUpOrCreate(MeshFieldMatrix(m, MESH_mat_sp));
-    reset_col_tree = MeshFieldInt(m, MESH_reset_col_tree);
-    reset_bounds = MeshFieldInt(m, MESH_reset_bounds);
-    min_x = MeshFieldFloat(m, MESH_min_x);
-    min_y = MeshFieldFloat(m, MESH_min_y);
-    min_z = MeshFieldFloat(m, MESH_min_z);
-    max_x = MeshFieldFloat(m, MESH_max_x);
-    max_y = MeshFieldFloat(m, MESH_max_y);
-    max_z = MeshFieldFloat(m, MESH_max_z);
+    BindFields(*this, kFloats, [m](int id) { return MeshFieldFloat(m, id); });
 }
 
 void TMesh::AddList(TListBase& list) {
@@ -123,10 +132,6 @@ void TMesh::ListPushBack(TListBase& list, const Ref<THandle>& value) {
         if (which.id == MESH_surf_list && no_surfs) ++*no_surfs;
     }
     AddList(list);
-}
-
-Ref<TEntity> TMesh::CopyEntity(const Ref<TEntity>& parent_ent) {
-    return CopyWith<TMesh>(parent_ent, &CreateObject);
 }
 
 void TMesh::FreeOwnParts() {

@@ -31,11 +31,12 @@ class TMesh : public TEntity {
     static Ref<TMesh> LoadAnimMesh(const std::string& file, const Ref<TEntity>& parent_ent = nullptr);
 
     void InitFields() override;
+    void UnbindFields() override;
     void AddList(TListBase& list) override;
     void CopyList(TListBase& list) override;
     void ListPushBack(TListBase& list, const Ref<THandle>& value) override;
 
-    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
 
   protected:

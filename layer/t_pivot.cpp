@@ -12,8 +12,4 @@ Ref<TPivot> TPivot::CreatePivot(const Ref<TEntity>& parent_ent) {
     return CreateObject(flat::EntityOf(flat::CreatePivot(GetInstance(parent_ent))));
 }
 
-Ref<TEntity> TPivot::CopyEntity(const Ref<TEntity>& parent_ent) {
-    return CopyWith<TPivot>(parent_ent, &CreateObject);
-}
-
 } // namespace lumo

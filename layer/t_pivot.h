@@ -10,7 +10,7 @@ class TPivot : public TEntity {
     static Ref<TPivot> CreateObject(Entity* inst);
     static Ref<TPivot> CreatePivot(const Ref<TEntity>& parent_ent = nullptr);
 
-    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
 };
 

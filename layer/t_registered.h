@@ -40,6 +40,10 @@ template <class Derived, class Engine> class TRegistered : public THandle {
 
     virtual void InitFields() { exists = 1; }
 
+    // The engine address while the handle is live, else null: methods pass it to the flat
+    // functions, whose null rule then covers retired handles.
+    Engine* LiveInstance() const { return exists ? instance : nullptr; }
+
     void Retire() override {
         Derived::Registry().Remove(instance, this);
         THandle::Retire();

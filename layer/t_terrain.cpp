@@ -49,8 +49,4 @@ void TTerrain::CopyList_(TListBase& list) {
                         &StaticIterTerrain, &Lookup);
 }
 
-Ref<TEntity> TTerrain::CopyEntity(const Ref<TEntity>& parent_ent) {
-    return CopyWith<TTerrain>(parent_ent, &CreateObject);
-}
-
 } // namespace lumo

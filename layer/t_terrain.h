@@ -17,7 +17,7 @@ class TTerrain : public TEntity {
     void AddList_(TListBase& list) override;
     static void CopyList_(TListBase& list);
 
-    Ref<TEntity> CopyEntity(const Ref<TEntity>& parent_ent = nullptr) override;
+    Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
 };
 
