@@ -8,7 +8,7 @@
 #include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/system.h"
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 
 namespace lumo::platform {
 

@@ -50,7 +50,7 @@ void GuiWindowResized(int width, int height);
 void GuiWindowActivated();
 void GuiWindowExposed();
 
-// Test hooks state (testhooks.cpp).
+// Test hooks state (test_hooks.cpp).
 void ApplyScriptUpTo(int frame);
 bool VirtualClockActive();
 long long VirtualMillis();

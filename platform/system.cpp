@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/internal.h"
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 
 namespace lumo::platform {
 

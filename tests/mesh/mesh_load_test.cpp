@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/b3dwriter.h"
+#include "../../tools/b3d_writer.h"
 #include "core/entity.h"
 #include "core/file_stream.h"
 #include "core/mesh.h"

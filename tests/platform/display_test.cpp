@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 #include "support/gl_test.h"
 
 namespace lumo::platform {

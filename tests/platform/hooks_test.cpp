@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 #include "support/gl_test.h"
 
 namespace lumo::platform {

@@ -4,7 +4,7 @@
 
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 #include "support/gl_test.h"
 
 namespace lumo::platform {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/pixmap.h"
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 
 namespace lumo::platform {
 namespace {

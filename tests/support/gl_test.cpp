@@ -5,7 +5,7 @@
 #include <iomanip>
 
 #include "platform/display.h"
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 
 namespace lumo::test {
 

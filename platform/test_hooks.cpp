@@ -1,6 +1,6 @@
 // Input script, virtual clock, fixed seed, frame cap and screenshots for tests; read from the
 // environment once, or set through the hooks API.
-#include "platform/testhooks.h"
+#include "platform/test_hooks.h"
 
 #include <GL/gl.h>
 #include <algorithm>

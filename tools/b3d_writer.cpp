@@ -1,12 +1,12 @@
-// Writes the ready-made B3D models of b3dwriter.h into a directory: b3dwriter <dir>.
-#include "b3dwriter.h"
+// Writes the ready-made B3D models of b3d_writer.h into a directory: b3d_writer <dir>.
+#include "b3d_writer.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: b3dwriter <dir>\n");
+        std::fprintf(stderr, "usage: b3d_writer <dir>\n");
         return 2;
     }
     const std::string dir = argv[1];
