@@ -13,13 +13,17 @@ install(TARGETS ${lumo_layers} lumo_engine lumo_platform lumo_layer
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
+# Only the headers applications and the layer include: not the seam the start-up fills or the reader
+# table (each with its test scope), and not the platform's internals, which include SDL.
 foreach(layer IN LISTS lumo_layers)
   get_target_property(folder ${layer} LUMO_FOLDER)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumo/${folder}
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h"
+    REGEX "/core/seam\\.h$" EXCLUDE
+    REGEX "/loaders/model_readers\\.h$" EXCLUDE)
 endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumo/platform
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h" PATTERN "internal.h" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/layer/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumo/layer
   FILES_MATCHING PATTERN "*.h")
 

@@ -5,11 +5,11 @@
 #   scripts/cube_scene_pairs.sh                       # 5 pairs of each of the four scenes
 #   PAIRS=7 CFGS="10000:64:64" scripts/cube_scene_pairs.sh
 #   SHOTS=1 scripts/cube_scene_pairs.sh               # also screenshots of all three, and pixel diffs
-# PEERS (default /work/shared/peers) holds the other programs; builds and results go to
-# $WORK (default $TMPDIR/lumo-cube-pairs).
+# PEERS (default ../shared/peers, beside the checkout) holds the other programs; builds and results
+# go to $WORK (default $TMPDIR/lumo-cube-pairs).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PEERS=${PEERS:-/work/shared/peers}
+PEERS=${PEERS:-$root/../shared/peers}
 WORK=${WORK:-${TMPDIR:-/tmp}/lumo-cube-pairs}
 PAIRS=${PAIRS:-5}
 CFGS=${CFGS:-"100:64:64 1000:64:64 10000:64:64 1000:800:600"}

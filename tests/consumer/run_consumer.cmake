@@ -1,7 +1,8 @@
 # The consumer test: installs this build to a fresh prefix, builds a small application against it
 # with CMake (find_package) and again with pkg-config, runs both, and checks that the installed
-# package names no test library. Then configures the application with Lumo's source as a
-# subdirectory while GoogleTest and Google Benchmark cannot be found.
+# package names no test library and that its headers stand on their own. Then configures the
+# application with Lumo's source as a subdirectory while GoogleTest and Google Benchmark cannot be
+# found.
 #   cmake -DLUMO_BUILD=<build dir> -DLUMO_SOURCE=<source dir> -DWORK=<scratch dir> -P run_consumer.cmake
 cmake_minimum_required(VERSION 3.25)
 set(app ${LUMO_SOURCE}/tests/consumer/app)
@@ -31,6 +32,31 @@ foreach(f IN LISTS exported)
   if(text MATCHES "GTest|gtest|benchmark")
     message(FATAL_ERROR "${f} names a test library")
   endif()
+endforeach()
+
+# The installed headers stand on their own: every header they include is installed beside them or
+# is a system one, none reaches SDL, and the platform's internals and the engine's test scopes
+# stay out.
+set(include_root ${prefix}/include/lumo)
+foreach(private platform/internal.h core/seam.h loaders/model_readers.h)
+  if(EXISTS ${include_root}/${private})
+    message(FATAL_ERROR "${private} is installed")
+  endif()
+endforeach()
+file(GLOB_RECURSE headers RELATIVE ${include_root} ${include_root}/*.h)
+foreach(h IN LISTS headers)
+  file(STRINGS ${include_root}/${h} includes REGEX "^#include ")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "SDL")
+      message(FATAL_ERROR "${h} includes SDL: ${line}")
+    endif()
+    if(line MATCHES "^#include \"([^\"]+)\"")
+      get_filename_component(dir ${h} DIRECTORY)
+      if(NOT EXISTS ${include_root}/${CMAKE_MATCH_1} AND NOT EXISTS ${include_root}/${dir}/${CMAKE_MATCH_1})
+        message(FATAL_ERROR "${h} includes ${CMAKE_MATCH_1}, which is not installed")
+      endif()
+    endif()
+  endforeach()
 endforeach()
 
 # CMake, against the installed package only.
