@@ -5,8 +5,11 @@
 // its cursor is the engine list's length, set from the engine whenever the mirror changes.
 #pragma once
 
+#include <vector>
+
 #include "layer/t_list.h"
 #include "layer/t_map.h"
+#include "layer/t_texture_filter.h"
 
 namespace lumo {
 
@@ -49,6 +52,7 @@ struct LayerState {
     TMap shadow_map;
     TList<TAction> action_list;
     TMap action_map;
+    std::vector<TTextureFilter> filter_list;
 
     int entity_list_id = 0;
     int animate_list_id = 0;

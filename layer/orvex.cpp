@@ -7,7 +7,9 @@
 #include "layer/layer_state.h"
 #include "layer/t_brush.h"
 #include "layer/t_global.h"
+#include "layer/t_mesh.h"
 #include "layer/t_plinth2d.h"
+#include "layer/t_surface.h"
 #include "layer/t_texture.h"
 #include "platform/display.h"
 
@@ -74,5 +76,26 @@ int TextureGLTexEnv(const Ref<TTexture>& tex, int target, int pname, int param) 
     flat::TextureGLTexEnv(TTexture::GetInstance(tex), target, pname, param);
     return 0;
 }
+
+// ---- Texture, surface and brush functions ----
+
+int TextureFlags(const Ref<TTexture>& tex, int flags) {
+    tex->TextureFlags(flags);
+    return 0;
+}
+
+int FreeSurface(const Ref<TSurface>& surf) {
+    surf->FreeSurface();
+    return 0;
+}
+
+int AddSurface(const Ref<TMesh>& mesh, const Ref<TSurface>& surf, int anim_surf) {
+    mesh->ListPushBack(anim_surf == 0 ? mesh->surf_list : mesh->anim_surf_list, surf);
+    return 0;
+}
+
+Ref<TBrush> CopyBrush(const Ref<TBrush>& brush) { return brush->Copy(); }
+Ref<TSurface> CopySurface(const Ref<TSurface>& surf) { return surf->Copy(); }
+Ref<TTexture> CopyTexture(const Ref<TTexture>& tex) { return tex->Copy(); }
 
 } // namespace lumo

@@ -13,6 +13,8 @@ class TBrush;
 class TEntity;
 class THandle;
 class TListBase;
+class TMesh;
+class TSurface;
 class TTexture;
 
 // Compile-time configuration of the layer.
@@ -40,5 +42,14 @@ int ListPushBack(TListBase& list, const Ref<THandle>& value, const Ref<TEntity>&
 int BrushGLColor(const Ref<TBrush>& brush, float r, float g, float b, float a);
 int BrushGLBlendFunc(const Ref<TBrush>& brush, int sfactor, int dfactor);
 int TextureGLTexEnv(const Ref<TTexture>& tex, int target, int pname, int param);
+
+// orvex: texture, surface and brush functions.
+int TextureFlags(const Ref<TTexture>& tex, int flags);
+int FreeSurface(const Ref<TSurface>& surf);
+// Appends surf to the mesh's surfaces (anim_surf 0) or animation surfaces, engine and mirror.
+int AddSurface(const Ref<TMesh>& mesh, const Ref<TSurface>& surf, int anim_surf = 0);
+Ref<TBrush> CopyBrush(const Ref<TBrush>& brush);
+Ref<TSurface> CopySurface(const Ref<TSurface>& surf);
+Ref<TTexture> CopyTexture(const Ref<TTexture>& tex);
 
 } // namespace lumo

@@ -1,10 +1,48 @@
-// TAnimationKeys: its registry.
+// TAnimationKeys: binding and copies.
 #include "layer/t_animation_keys.h"
 
+#include "flat/accessors.h"
+#include "flat/entry_points.h"
+#include "flat/ids.h"
 #include "layer/layer_state.h"
 
 namespace lumo {
 
+using namespace flat;
+
 TMap& TAnimationKeys::Registry() { return Layer().animkeys_map; }
+
+namespace {
+
+constexpr FieldRef<TAnimationKeys, int> kInts[] = {{&TAnimationKeys::frames, ANIMATIONKEYS_frames}};
+
+struct ArrayRef {
+    BoundPtr<float> TAnimationKeys::*member;
+    int id;
+};
+constexpr ArrayRef kArrays[] = {
+    {&TAnimationKeys::px, ANIMATIONKEYS_px}, {&TAnimationKeys::py, ANIMATIONKEYS_py},
+    {&TAnimationKeys::pz, ANIMATIONKEYS_pz}, {&TAnimationKeys::sx, ANIMATIONKEYS_sx},
+    {&TAnimationKeys::sy, ANIMATIONKEYS_sy}, {&TAnimationKeys::sz, ANIMATIONKEYS_sz},
+    {&TAnimationKeys::qw, ANIMATIONKEYS_qw}, {&TAnimationKeys::qx, ANIMATIONKEYS_qx},
+    {&TAnimationKeys::qy, ANIMATIONKEYS_qy}, {&TAnimationKeys::qz, ANIMATIONKEYS_qz},
+};
+
+} // namespace
+
+void TAnimationKeys::InitFields() {
+    AnimationKeys* k = instance;
+    BindFields(*this, kInts, [k](int id) { return AnimationKeysFieldInt(k, id); });
+    flags = BoundPtr<int>(
+        [this] { return exists ? AnimationKeysFieldInt(instance, ANIMATIONKEYS_flags) : nullptr; });
+    for (const ArrayRef& a : kArrays)
+        this->*a.member = BoundPtr<float>(
+            [this, id = a.id] { return exists ? AnimationKeysFieldFloat(instance, id) : nullptr; });
+    exists = 1;
+}
+
+void TAnimationKeys::UnbindFields() { StandInFields(*this, kInts); }
+
+Ref<TAnimationKeys> TAnimationKeys::Copy() { return CreateObject(AnimationKeysCopy_(LiveInstance())); }
 
 } // namespace lumo

@@ -3,9 +3,11 @@
 
 #include "flat/accessors.h"
 #include "flat/casts.h"
+#include "flat/flat.h"
 #include "flat/ids.h"
 #include "layer/t_animation_keys.h"
 #include "layer/t_matrix.h"
+#include "layer/t_mesh.h"
 
 namespace lumo {
 
@@ -26,6 +28,10 @@ constexpr FieldRef<TBone, float> kFloats[] = {
 } // namespace
 
 Ref<TBone> TBone::CreateObject(Entity* inst) { return Bind(inst, MakeRef<TBone>()); }
+
+Ref<TBone> TBone::CreateBone(const Ref<TMesh>& mesh, const Ref<TEntity>& parent_ent) {
+    return CreateObject(EntityOf(flat::CreateBone(MeshOf(GetInstance(mesh)), GetInstance(parent_ent))));
+}
 
 void TBone::InitFields() {
     TEntity::InitFields();

@@ -6,6 +6,7 @@
 namespace lumo {
 
 class TAnimationKeys;
+class TMesh;
 
 class TBone : public TEntity {
   public:
@@ -19,6 +20,9 @@ class TBone : public TEntity {
     float *kqw = nullptr, *kqx = nullptr, *kqy = nullptr, *kqz = nullptr;
 
     static Ref<TBone> CreateObject(Entity* inst);
+    // A bone of mesh under parent_ent (the mesh's first also makes its animation surfaces); the
+    // mesh handle's mirrors are not extended.
+    static Ref<TBone> CreateBone(const Ref<TMesh>& mesh, const Ref<TEntity>& parent_ent = nullptr);
 
     void InitFields() override;
     void UnbindFields() override;
