@@ -153,8 +153,10 @@ void TSurface::FreeSurface() {
     if (!exists) return;
     const Ref<TSurface> keep = Self<TSurface>();
     flat::FreeSurface(instance);
-    // Still held by a copy of a mesh that shares it, the surface may outlive this call: the
-    // handle goes now either way, and mesh mirrors that listed it step their cursors back.
+    // A copy that meshes listed is still alive once they let go (its own reference stays): it is
+    // unlisted now, so a second call deletes it. The free observer retires the handle of a
+    // surface that is gone.
+    if (exists) flat::FreeSurface(instance);
     Retire();
     TMesh::SyncMirrorCursors();
 }
