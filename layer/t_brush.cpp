@@ -32,6 +32,8 @@ constexpr FieldRef<TBrush, float> kFloats[] = {
 } // namespace
 
 void TBrush::InitFields() {
+    // A retired handle stays retired: its brush may be gone.
+    if (GetObject(instance).get() != this) return;
     Brush* b = instance;
     BindFields(*this, kInts, [b](int id) { return BrushFieldInt(b, id); });
     BindFields(*this, kIntArrays, [b](int id) { return BrushFieldIntArray(b, id); });

@@ -316,6 +316,20 @@ TEST_P(RenderToTexture, CubeFaceFourIsTheNegativeYFace) {
     EXPECT_NE(Texel(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, *tex->texture), kRed);
 }
 
+TEST_P(RenderToTexture, TheDepthImageOfTheCameraView) {
+    const Ref<TTexture> tex = TTexture::CreateTexture(64, 64, 1);
+    if (GetParam().ext)
+        tex->DepthBufferToTexEXT(cam_a, 0);
+    else
+        tex->DepthBufferToTex(cam_a);
+    std::vector<float> depth(64 * 64);
+    glBindTexture(GL_TEXTURE_2D, *tex->texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    EXPECT_LT(depth[32 * 64 + 32], 0.999f) << "the cube";
+    EXPECT_FLOAT_EQ(depth[0], 1.0f) << "the cleared background";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_P(RenderToTexture, ANullCameraDoesNothing) {
     const Ref<TTexture> tex = TTexture::CreateTexture(64, 64, 1);
     TGlobal::camera_in_use = nullptr;
