@@ -33,7 +33,12 @@ Pixel LayerGLTest::RenderedCentre() {
 std::string LayerGLTest::SolidPng(const std::string& name, const std::string& colour, int size) {
     const std::filesystem::path dir = std::filesystem::path(LUMO_TEST_BINARY_DIR) / "handles_media";
     std::filesystem::create_directories(dir);
-    const std::string path = (dir / name).string();
+    // Named after the test as well: ctest runs the tests of this file side by side.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string prefix = test->name();
+    for (char& c : prefix)
+        if (c == '/') c = '_';
+    const std::string path = (dir / (prefix + "_" + name)).string();
     const std::string s = std::to_string(size);
     const std::string cmd = "convert -size " + s + "x" + s + " xc:'" + colour + "' PNG32:'" + path + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
