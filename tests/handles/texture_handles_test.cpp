@@ -128,6 +128,13 @@ TEST_F(TextureHandles, BrushHandlesFollowTheTexturesTheEnginePutsInTheirSlots) {
     EXPECT_EQ(surf->brush->tex[2].get(), tex.get());
     EXPECT_EQ(cube->FindSurface(paint).get(), cube->surf_list[0].get());
     paint->FreeBrush();
+
+    // A loaded brush's texture gets its handle at binding, and a load of the same file finds it.
+    const std::string file = SolidPng("loaded.png", "#ff0000");
+    const Ref<TBrush> loaded = TBrush::LoadBrush(file, 1, 1, 1);
+    ASSERT_TRUE(loaded && loaded->tex[0]);
+    EXPECT_EQ(TTexture::LoadTexture(file, 1).get(), loaded->tex[0].get());
+    loaded->FreeBrush();
 }
 
 TEST_F(TextureHandles, TexturesCopyFreeAndReadTheirSettings) {
