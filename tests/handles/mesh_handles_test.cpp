@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <typeinfo>
 
-#include "../../tools/b3dwriter.h"
+#include "../../tools/b3d_writer.h"
 #include "core/animation_keys.h"
 #include "core/bone.h"
 #include "core/mesh.h"
