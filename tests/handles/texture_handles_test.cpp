@@ -161,6 +161,26 @@ TEST_F(TextureHandles, TexturesCopyFreeAndReadTheirSettings) {
     EXPECT_EQ(tex->file.get(), nullptr);
     EXPECT_EQ(copy->exists, 1);
     copy->FreeTexture(); // unlisted: the clean world would not free it
+
+    // An animated texture's frame names are read from the engine's array.
+    const Ref<TTexture> anim = TTexture::LoadAnimTexture(SolidPng("cells.png", "#00ff00", 16), 1, 8, 8, 0, 4);
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(*anim->no_frames, 4);
+    EXPECT_EQ(anim->frames.get(), anim->instance->frames.get());
+    EXPECT_NE(anim->frames[3], 0u);
+}
+
+TEST_F(TextureHandles, FiltersAddTheirFlagsToLaterLoads) {
+    TTexture::ClearTextureFilters();
+    TTexture::TextureFilter("_masked", 4);
+    const Ref<TTexture> masked = TTexture::LoadTexture(SolidPng("leaf_masked.png", "#00ff00"), 1);
+    const Ref<TTexture> plain = TTexture::LoadTexture(SolidPng("leaf.png", "#00ff00"), 1);
+    EXPECT_EQ(*masked->flags & 4, 4);
+    EXPECT_EQ(*plain->flags & 4, 0);
+    plain->FilterFlags(); // no filter matches its name
+    EXPECT_EQ(*plain->flags & 4, 0);
+    TTexture::ClearTextureFilters();
+    EXPECT_TRUE(Layer().filter_list.empty()); // the layer's own list: nothing fills it
 }
 
 TEST_F(TextureHandles, SurfaceCopiesAndFreeSurface) {
