@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <typeinfo>
 
 #include "../../tools/b3d_writer.h"
@@ -187,6 +188,42 @@ TEST_F(MeshHandles, CountsCoverSurfacesWithoutHandles) {
     EXPECT_EQ(cube->GetSurface(cube->CountSurfaces()).get(), late.get());
     EXPECT_FALSE(cube->FindSurface(brush)); // only mirrored surfaces are searched
     brush->FreeBrush();
+}
+
+TEST_F(MeshHandles, CreationGivesBoundMeshesOrNullWhenTheEngineRefuses) {
+    const Ref<TMesh> a = TMesh::CreateCube(), b = TMesh::CreateSphere(8);
+    b->PositionEntity(0.5f, 0, 0);
+    const struct {
+        const char* name;
+        std::function<Ref<TMesh>()> make;
+        bool made;
+    } cases[] = {
+        {"sphere", [] { return TMesh::CreateSphere(12); }, true},
+        {"sphere of 2 segments", [] { return TMesh::CreateSphere(2); }, false},
+        {"cylinder", [] { return TMesh::CreateCylinder(6, 0); }, true},
+        {"cone of 101 segments", [] { return TMesh::CreateCone(101, 1); }, false},
+        {"cone", [] { return TMesh::CreateCone(6, 1); }, true},
+        {"quad", [] { return TMesh::CreateQuad(); }, true},
+        {"union", [&] { return TMesh::MeshCSG(a, b, 1); }, true},
+        {"missing file", [] { return TMesh::LoadMesh("no_such_model.b3d"); }, false},
+    };
+    for (const auto& c : cases) {
+        const Ref<TMesh> m = c.make();
+        EXPECT_EQ(bool(m), c.made) << c.name;
+        if (!m) continue;
+        EXPECT_EQ(m->exists, 1) << c.name;
+        EXPECT_EQ(m->surf_list.Count(), m->CountSurfaces()) << c.name;
+        EXPECT_GT(m->CountTriangles(), 0) << c.name;
+    }
+    EXPECT_TRUE(MirrorsMatchEngine());
+
+    // Collapses into a bound mesh give its own handle back.
+    const Ref<TMesh> child = TMesh::CreateCube(a);
+    const Ref<TMesh> into = TMesh::CreateMesh();
+    EXPECT_EQ(a->CollapseChildren(a, into).get(), into.get());
+    EXPECT_EQ(into->CountTriangles(), child->CountTriangles());
+    EXPECT_EQ(a->CollapseAnimMesh(into).get(), into.get());
+    EXPECT_EQ(into->CountTriangles(), 3 * child->CountTriangles());
 }
 
 TEST_F(MeshHandles, RotateMeshTurnsThePitchTheLayersWay) {
