@@ -164,6 +164,11 @@ TEST_F(MeshHandles, SpriteCopiesAreSpritesAndJoinThePickMirror) {
     const auto sprite_copy = RefCast<TSprite>(entity_copy);
     EXPECT_EQ(sprite_copy->surf_list[0].get(), sprite->surf_list[0].get());
     EXPECT_EQ(*sprite_copy->scale_x, 2.0f);
+    // Freeing the copies leaves the shared surface's handle with its live surface.
+    sprite_copy->FreeEntity();
+    repeat->FreeEntity();
+    EXPECT_EQ(sprite->surf_list[0]->exists, 1);
+    EXPECT_TRUE(MirrorsMatchEngine());
     // A plain mesh made from the sprite has no sprite fields: they read the zeroed stand-in.
     EXPECT_EQ(*RefCast<TSprite>(mesh_copy)->scale_x, 0.0f);
 
