@@ -1,6 +1,8 @@
 // TCamera: binding and the cam_list mirror.
 #include "layer/t_camera.h"
 
+#include <GL/glew.h>
+
 #include "flat/accessors.h"
 #include "flat/casts.h"
 #include "flat/flat.h"
@@ -94,6 +96,21 @@ void TCamera::CopyList_(TListBase& list) {
     LayerState& L = Layer();
     if (&list == &L.cam_list)
         mirror::Rebuild(L.cam_list, L.cam_list_id, CAMERA_class, CAMERA_cam_list, &StaticIterCamera, &Lookup);
+}
+
+void TCamera::UpdateFog() {
+    if (!Live()) return;
+    if (TGlobal::fog_enabled && *TGlobal::fog_enabled == 1) {
+        glEnable(GL_FOG);
+        glFogf(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, *fog_range_near);
+        glFogf(GL_FOG_END, *fog_range_far);
+        // Alpha 1, as the engine's camera update gives it.
+        const float colour[4] = {*fog_r, *fog_g, *fog_b, 1.0f};
+        glFogfv(GL_FOG_COLOR, colour);
+    } else {
+        glDisable(GL_FOG);
+    }
 }
 
 } // namespace lumo

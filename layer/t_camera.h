@@ -33,6 +33,10 @@ class TCamera : public TEntity {
 
     Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
+
+    // Re-applies this camera's fog after 2D drawing: on, with this camera's range and colour, while
+    // the engine's fog switch is exactly 1, else off. A retired camera changes nothing.
+    void UpdateFog();
 };
 
 } // namespace lumo
