@@ -2,6 +2,7 @@
 // the module functions. Pulls in no GL, SDL or X11 header.
 #pragma once
 
+#include "layer/box_functions.h"
 #include "layer/layer_state.h"
 #include "layer/orvex.h"
 #include "layer/ref.h"
@@ -21,6 +22,7 @@
 #include "layer/t_pick.h"
 #include "layer/t_pivot.h"
 #include "layer/t_plinth2d.h"
+#include "layer/t_quaternion.h"
 #include "layer/t_shader.h"
 #include "layer/t_shadow_object.h"
 #include "layer/t_sprite.h"
@@ -28,3 +30,4 @@
 #include "layer/t_terrain.h"
 #include "layer/t_texture.h"
 #include "layer/t_texture_filter.h"
+#include "layer/t_vector.h"

@@ -5,11 +5,15 @@
 
 #include "flat/accessors.h"
 #include "flat/casts.h"
+#include "flat/entry_points.h"
 #include "flat/flat.h"
 #include "flat/ids.h"
 #include "layer/layer_state.h"
 #include "layer/mirror.h"
 #include "layer/t_global.h"
+#include "layer/t_mesh.h"
+#include "layer/t_pick.h"
+#include "layer/t_surface.h"
 
 namespace lumo {
 
@@ -96,6 +100,75 @@ void TCamera::CopyList_(TListBase& list) {
     LayerState& L = Layer();
     if (&list == &L.cam_list)
         mirror::Rebuild(L.cam_list, L.cam_list_id, CAMERA_class, CAMERA_cam_list, &StaticIterCamera, &Lookup);
+}
+
+Camera* TCamera::Cam() const { return CameraOf(LiveInstance()); }
+
+int TCamera::Update() {
+    CameraUpdate_(Cam());
+    return 0;
+}
+
+void TCamera::CameraViewport(int x, int y, int width, int height) {
+    flat::CameraViewport(Cam(), x, y, width, height);
+}
+
+void TCamera::CameraClsColor(float r, float g, float b) { flat::CameraClsColor(Cam(), r, g, b); }
+
+void TCamera::CameraClsMode(int cls_depth, int cls_zbuffer_) {
+    flat::CameraClsMode(Cam(), cls_depth, cls_zbuffer_);
+}
+
+void TCamera::CameraRange(float nnear, float nfar) { flat::CameraRange(Cam(), nnear, nfar); }
+void TCamera::CameraZoom(float zoom_) { flat::CameraZoom(Cam(), zoom_); }
+void TCamera::CameraProjMode(int Mode) { flat::CameraProjMode(Cam(), Mode); }
+
+Ref<TEntity> TCamera::CameraPick(float x, float y) { return TPick::CameraPick(Self<TCamera>(), x, y); }
+
+void TCamera::CameraFogMode(int Mode) { flat::CameraFogMode(Cam(), Mode); }
+void TCamera::CameraFogColor(float r, float g, float b) { flat::CameraFogColor(Cam(), r, g, b); }
+void TCamera::CameraFogRange(float nnear, float nfar) { flat::CameraFogRange(Cam(), nnear, nfar); }
+void TCamera::CameraProject(float x, float y, float z) { flat::CameraProject(Cam(), x, y, z); }
+float TCamera::ProjectedX() { return flat::ProjectedX(); }
+float TCamera::ProjectedY() { return flat::ProjectedY(); }
+float TCamera::ProjectedZ() { return flat::ProjectedZ(); }
+
+int TCamera::EntityInView(const Ref<TEntity>& ent) { return flat::EntityInView(GetInstance(ent), Cam()); }
+
+void TCamera::Render() { CameraRender_(Cam()); }
+
+void TCamera::UpdateSprite(const Ref<TEntity>& sprite) {
+    CameraUpdateSprite_(Cam(), SpriteOf(GetInstance(sprite)));
+}
+
+void TCamera::AddTransformedSpriteToSurface(const Ref<TEntity>& sprite, const Ref<TSurface>& surf) {
+    CameraAddTransformedSpriteToSurface_(Cam(), SpriteOf(GetInstance(sprite)), TSurface::GetInstance(surf));
+}
+
+void TCamera::RenderListAdd(const Ref<TMesh>& mesh) {
+    CameraRenderListAdd_(Cam(), MeshOf(GetInstance(mesh)));
+}
+
+void TCamera::ExtractFrustum() { CameraExtractFrustum_(Cam()); }
+
+float TCamera::EntityInFrustum(const Ref<TEntity>& ent) {
+    return CameraEntityInFrustum_(Cam(), GetInstance(ent));
+}
+
+void TCamera::accPerspective(float fovy, float aspect, float zNear, float zFar, float pixdx, float pixdy,
+                             float eyedx, float eyedy, float focus) {
+    CameraaccPerspective_(Cam(), fovy, aspect, zNear, zFar, pixdx, pixdy, eyedx, eyedy, focus);
+}
+
+void TCamera::accFrustum(float left_, float right_, float bottom, float top, float zNear, float zFar,
+                         float pixdx, float pixdy, float eyedx, float eyedy, float focus) {
+    CameraaccFrustum_(Cam(), left_, right_, bottom, top, zNear, zFar, pixdx, pixdy, eyedx, eyedy, focus);
+}
+
+void TCamera::UpdateProjMatrix() { CameraUpdateProjMatrix_(Cam()); }
+
+void TCamera::UpdateEntityRender(const Ref<TEntity>& ent, const Ref<TCamera>& cam) {
+    CameraUpdateEntityRender_(GetInstance(ent), CameraOf(GetInstance(cam)));
 }
 
 void TCamera::UpdateFog() {

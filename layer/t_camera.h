@@ -5,6 +5,10 @@
 
 namespace lumo {
 
+class Camera;
+class TMesh;
+class TSurface;
+
 class TCamera : public TEntity {
   public:
     int *vx = nullptr, *vy = nullptr, *vwidth = nullptr, *vheight = nullptr;
@@ -32,11 +36,50 @@ class TCamera : public TEntity {
     static void CopyList_(TListBase& list);
 
     Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
-    int Update() override { return 0; }
+    // The engine's per-camera GL set-up: viewport, clear, fog, projection and frustum.
+    int Update() override;
+
+    void CameraViewport(int x, int y, int width, int height);
+    void CameraClsColor(float r, float g, float b);
+    // The first flag clears colour, the second depth.
+    void CameraClsMode(int cls_depth, int cls_zbuffer_);
+    void CameraRange(float nnear, float nfar);
+    void CameraZoom(float zoom_);
+    void CameraProjMode(int Mode = 1);
+    // x and y are window pixels from the top left (the engine counts y from the bottom).
+    Ref<TEntity> CameraPick(float x, float y);
+    void CameraFogMode(int Mode);
+    void CameraFogColor(float r, float g, float b);
+    void CameraFogRange(float nnear, float nfar);
+    // Read the result with ProjectedX/Y/Z.
+    void CameraProject(float x, float y, float z);
+    static float ProjectedX();
+    static float ProjectedY();
+    static float ProjectedZ();
+    int EntityInView(const Ref<TEntity>& ent);
+
+    // Render entry points, for applications that drive a camera themselves.
+    void Render();
+    void UpdateSprite(const Ref<TEntity>& sprite);
+    void AddTransformedSpriteToSurface(const Ref<TEntity>& sprite, const Ref<TSurface>& surf);
+    void RenderListAdd(const Ref<TMesh>& mesh);
+    void ExtractFrustum();
+    // 0 when ent lies outside the frustum.
+    float EntityInFrustum(const Ref<TEntity>& ent);
+    void accPerspective(float fovy, float aspect, float zNear, float zFar, float pixdx, float pixdy,
+                        float eyedx, float eyedy, float focus);
+    void accFrustum(float left_, float right_, float bottom, float top, float zNear, float zFar, float pixdx,
+                    float pixdy, float eyedx, float eyedy, float focus);
+    void UpdateProjMatrix();
+    static void UpdateEntityRender(const Ref<TEntity>& ent, const Ref<TCamera>& cam);
 
     // Re-applies this camera's fog after 2D drawing: on, with this camera's range and colour, while
     // the engine's fog switch is exactly 1, else off. A retired camera changes nothing.
     void UpdateFog();
+
+  private:
+    // The engine camera while the handle is live, else null.
+    Camera* Cam() const;
 };
 
 } // namespace lumo

@@ -2,15 +2,19 @@
 #include "layer/t_entity.h"
 
 #include "flat/accessors.h"
+#include "flat/entry_points.h"
 #include "flat/flat.h"
 #include "flat/ids.h"
 #include "layer/layer_state.h"
 #include "layer/mirror.h"
 #include "layer/t_brush.h"
+#include "layer/t_camera.h"
 #include "layer/t_global.h"
 #include "layer/t_matrix.h"
 #include "layer/t_pick.h"
 #include "layer/t_pivot.h"
+#include "layer/t_surface.h"
+#include "layer/t_texture.h"
 
 namespace lumo {
 
@@ -314,7 +318,185 @@ void TEntity::PositionEntity(float x, float y, float z, int glob) {
     flat::PositionEntity(LiveInstance(), x, y, z, glob);
 }
 
+void TEntity::MoveEntity(float x, float y, float z) { flat::MoveEntity(LiveInstance(), x, y, z); }
+
+void TEntity::TranslateEntity(float x, float y, float z, int glob) {
+    flat::TranslateEntity(LiveInstance(), x, y, z, glob);
+}
+
+void TEntity::ScaleEntity(float x, float y, float z, int glob) {
+    flat::ScaleEntity(LiveInstance(), x, y, z, glob);
+}
+
+void TEntity::RotateEntity(float x, float y, float z, int glob) {
+    flat::RotateEntity(LiveInstance(), -x, y, z, glob);
+}
+
+void TEntity::TurnEntity(float x, float y, float z, int glob) {
+    flat::TurnEntity(LiveInstance(), -x, y, z, glob);
+}
+
+void TEntity::PointEntity(const Ref<TEntity>& target_ent, float roll) {
+    flat::PointEntity(LiveInstance(), GetInstance(target_ent), roll);
+}
+
+void TEntity::AlignToVector(float x, float y, float z, int axis, float rate) {
+    EntityAlignToVector_(LiveInstance(), x, y, z, axis, rate);
+}
+
 float TEntity::EntityX(int glob) { return flat::EntityX(LiveInstance(), glob); }
+float TEntity::EntityY(int glob) { return flat::EntityY(LiveInstance(), glob); }
+float TEntity::EntityZ(int glob) { return flat::EntityZ(LiveInstance(), glob); }
+float TEntity::EntityPitch(int glob) { return -flat::EntityPitch(LiveInstance(), glob); }
+float TEntity::EntityYaw(int glob) { return flat::EntityYaw(LiveInstance(), glob); }
+float TEntity::EntityRoll(int glob) { return flat::EntityRoll(LiveInstance(), glob); }
+float TEntity::EntityScaleX(int glob) { return flat::EntityScaleX(LiveInstance(), glob); }
+float TEntity::EntityScaleY(int glob) { return flat::EntityScaleY(LiveInstance(), glob); }
+float TEntity::EntityScaleZ(int glob) { return flat::EntityScaleZ(LiveInstance(), glob); }
+
+float TEntity::EntityDistance(const Ref<TEntity>& ent2) {
+    return flat::EntityDistance(LiveInstance(), GetInstance(ent2));
+}
+
+float TEntity::EntityDistanceSquared(const Ref<TEntity>& ent2) {
+    return EntityEntityDistanceSquared_(LiveInstance(), GetInstance(ent2));
+}
+
+float TEntity::DeltaYaw(const Ref<TEntity>& ent2) {
+    return flat::DeltaYaw(LiveInstance(), GetInstance(ent2));
+}
+
+float TEntity::DeltaPitch(const Ref<TEntity>& ent2) {
+    return -flat::DeltaPitch(LiveInstance(), GetInstance(ent2));
+}
+
+float TEntity::GetMatElement(int row, int col) { return Live() && mat ? mat->Element(row, col) : 0.0f; }
+
+void TEntity::TFormPoint(float x, float y, float z, const Ref<TEntity>& src_ent,
+                         const Ref<TEntity>& dest_ent) {
+    flat::TFormPoint(x, y, z, GetInstance(src_ent), GetInstance(dest_ent));
+}
+
+void TEntity::TFormVector(float x, float y, float z, const Ref<TEntity>& src_ent,
+                          const Ref<TEntity>& dest_ent) {
+    flat::TFormVector(x, y, z, GetInstance(src_ent), GetInstance(dest_ent));
+}
+
+void TEntity::TFormNormal(float x, float y, float z, const Ref<TEntity>& src_ent,
+                          const Ref<TEntity>& dest_ent) {
+    flat::TFormNormal(x, y, z, GetInstance(src_ent), GetInstance(dest_ent));
+}
+
+float TEntity::TFormedX() { return flat::TFormedX(); }
+float TEntity::TFormedY() { return flat::TFormedY(); }
+float TEntity::TFormedZ() { return flat::TFormedZ(); }
+
+void TEntity::UpdateMat(unsigned char load_identity) { EntityUpdateMat_(LiveInstance(), load_identity); }
+
+void TEntity::UpdateChildren(const Ref<TEntity>& ent_p) { EntityUpdateChildren_(GetInstance(ent_p)); }
+
+void TEntity::MQ_Update() { EntityMQ_Update_(LiveInstance()); }
+
+void TEntity::MQ_GetInvMatrix(const Ref<TMatrix>& mat0) {
+    EntityMQ_GetInvMatrix_(LiveInstance(), TMatrix::GetInstance(mat0));
+}
+
+void TEntity::MQ_GetMatrix(const Ref<TMatrix>& mat3) {
+    EntityMQ_GetMatrix_(LiveInstance(), TMatrix::GetInstance(mat3));
+}
+
+void TEntity::MQ_GetScaleXYZ(float& width, float& height, float& depth) {
+    EntityMQ_GetScaleXYZ_(LiveInstance(), &width, &height, &depth);
+}
+
+void TEntity::MQ_Turn(float ang, float vx, float vy, float vz, int glob) {
+    EntityMQ_Turn_(LiveInstance(), ang, vx, vy, vz, glob);
+}
+
+int TEntity::AddAnimSeq(int length) { return flat::AddAnimSeq(LiveInstance(), length); }
+
+void TEntity::SetAnimKey(float frame, int pos_key, int rot_key, int scale_key) {
+    flat::SetAnimKey(LiveInstance(), frame, pos_key, rot_key, scale_key);
+}
+
+int TEntity::LoadAnimSeq(const std::string& file) { return flat::LoadAnimSeq(LiveInstance(), file.c_str()); }
+
+int TEntity::ExtractAnimSeq(int first_frame, int last_frame, int seq) {
+    return flat::ExtractAnimSeq(LiveInstance(), first_frame, last_frame, seq);
+}
+
+void TEntity::Animate(int Mode, float speed, int seq, int trans) {
+    if (!Live()) return;
+    flat::Animate(instance, Mode, speed, seq, trans);
+    // The engine lists an entity it animates for the first time; the mirror follows, once.
+    AddList_(Layer().animate_list);
+}
+
+void TEntity::SetAnimTime(float time, int seq) {
+    if (time == 0.0f) return;
+    flat::SetAnimTime(LiveInstance(), time, seq);
+}
+
+int TEntity::AnimSeq() { return flat::AnimSeq(LiveInstance()); }
+int TEntity::AnimLength() { return flat::AnimLength(LiveInstance()); }
+float TEntity::AnimTime() { return flat::AnimTime(LiveInstance()); }
+int TEntity::Animating() { return flat::Animating(LiveInstance()); }
+
+void TEntity::EntityColor(float red, float green, float blue) {
+    flat::EntityColor(LiveInstance(), red, green, blue);
+}
+
+void TEntity::EntityAlpha(float alpha) { flat::EntityAlpha(LiveInstance(), alpha); }
+void TEntity::EntityShininess(float shine) { flat::EntityShininess(LiveInstance(), shine); }
+
+void TEntity::RebindBrushes(bool children) {
+    if (brush) brush->InitFields();
+    if (!children) return;
+    for (const Ref<TEntity>& c : child_list.Snapshot())
+        if (c->brush) c->brush->InitFields();
+}
+
+void TEntity::EntityTexture(const Ref<TTexture>& tex, int frame, int index) {
+    if (!Live()) return;
+    flat::EntityTexture(instance, TTexture::GetInstance(tex), frame, index);
+    RebindBrushes(true);
+}
+
+void TEntity::EntityBlend(int blend) { flat::EntityBlend(LiveInstance(), blend); }
+void TEntity::EntityFX(int fx) { flat::EntityFX(LiveInstance(), fx); }
+
+void TEntity::PaintEntity(const Ref<TBrush>& bru) {
+    if (!Live()) return;
+    flat::PaintEntity(instance, TBrush::GetInstance(bru));
+    RebindBrushes(false);
+}
+
+Ref<TBrush> TEntity::GetEntityBrush() { return TBrush::LookUpOrCreate(flat::GetEntityBrush(LiveInstance())); }
+
+void TEntity::EntityOrder(int order_no) { flat::EntityOrder(LiveInstance(), order_no); }
+
+void TEntity::ShowEntity() {
+    if (!Live()) return;
+    if (const Ref<TCamera> cam = RefCast<TCamera>(Self<TEntity>())) TGlobal::camera_in_use = cam;
+    flat::ShowEntity(instance);
+}
+
+void TEntity::HideEntity() { flat::HideEntity(LiveInstance()); }
+int TEntity::Hidden() { return EntityHidden_(LiveInstance()); }
+void TEntity::MeshCullRadius(float radius) { flat::MeshCullRadius(LiveInstance(), radius); }
+
+void TEntity::NameEntity(const std::string& name_text) {
+    flat::NameEntity(LiveInstance(), name_text.c_str());
+}
+
+namespace {
+
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
+} // namespace
+
+std::string TEntity::EntityName() { return Text(flat::EntityName(LiveInstance())); }
+std::string TEntity::EntityClass() { return Text(flat::EntityClass(LiveInstance())); }
 
 void TEntity::EntityParent(const Ref<TEntity>& parent_ent, int glob) {
     flat::EntityParent(LiveInstance(), GetInstance(parent_ent), glob);
@@ -322,9 +504,42 @@ void TEntity::EntityParent(const Ref<TEntity>& parent_ent, int glob) {
 
 Ref<TEntity> TEntity::GetParent() { return GetObject(flat::GetParent(LiveInstance())); }
 
+void TEntity::AddParent(const Ref<TEntity>& parent_ent) {
+    EntityAddParent_(LiveInstance(), GetInstance(parent_ent));
+}
+
 int TEntity::CountChildren() { return flat::CountChildren(LiveInstance()); }
 
 Ref<TEntity> TEntity::GetChild(int child_no) { return GetObject(flat::GetChild(LiveInstance(), child_no)); }
+
+Ref<TEntity> TEntity::FindChild(const std::string& child_name) {
+    return GetObject(flat::FindChild(LiveInstance(), child_name.c_str()));
+}
+
+int TEntity::CountAllChildren(const Ref<TEntity>& ent, int no_children) {
+    return EntityCountAllChildren_(GetInstance(ent), no_children);
+}
+
+Ref<TEntity> TEntity::GetChildFromAll(int child_no, int& no_children, const Ref<TEntity>& ent) {
+    return GetObject(EntityGetChildFromAll_(LiveInstance(), child_no, &no_children, GetInstance(ent)));
+}
+
+void TEntity::ListParents(TList<TEntity>& list) {
+    // A loop, not the recursion: a deep hierarchy costs no stack.
+    for (Ref<TEntity> p = GetParent(); p; p = p->GetParent()) list.AddLast(p);
+}
+
+void TEntity::EntityRadius(float radius_x_, float radius_y_) {
+    flat::EntityRadius(LiveInstance(), radius_x_, radius_y_);
+}
+
+void TEntity::EntityBox(float x, float y, float z, float w, float h, float d) {
+    flat::EntityBox(LiveInstance(), x, y, z, w, h, d);
+}
+
+void TEntity::EntityType(int type_no, int recursive) { flat::EntityType(LiveInstance(), type_no, recursive); }
+int TEntity::GetEntityType() { return flat::GetEntityType(LiveInstance()); }
+void TEntity::ResetEntity() { flat::ResetEntity(LiveInstance()); }
 
 void TEntity::EntityPickMode(int pick_mode_no, int obscurer_no) {
     if (!Live()) return;
@@ -334,6 +549,39 @@ void TEntity::EntityPickMode(int pick_mode_no, int obscurer_no) {
     else
         Layer().ent_list.Remove(this);
     SyncCursors();
+}
+
+Ref<TEntity> TEntity::EntityCollided(int type_no) {
+    return GetObject(flat::EntityCollided(LiveInstance(), type_no));
+}
+
+int TEntity::CountCollisions() { return flat::CountCollisions(LiveInstance()); }
+float TEntity::CollisionX(int index) { return flat::CollisionX(LiveInstance(), index); }
+float TEntity::CollisionY(int index) { return flat::CollisionY(LiveInstance(), index); }
+float TEntity::CollisionZ(int index) { return flat::CollisionZ(LiveInstance(), index); }
+float TEntity::CollisionNX(int index) { return flat::CollisionNX(LiveInstance(), index); }
+float TEntity::CollisionNY(int index) { return flat::CollisionNY(LiveInstance(), index); }
+float TEntity::CollisionNZ(int index) { return flat::CollisionNZ(LiveInstance(), index); }
+float TEntity::CollisionTime(int index) { return flat::CollisionTime(LiveInstance(), index); }
+
+Ref<TEntity> TEntity::CollisionEntity(int index) {
+    return GetObject(flat::CollisionEntity(LiveInstance(), index));
+}
+
+Ref<TSurface> TEntity::CollisionSurface(int index) {
+    return TSurface::GetObject(flat::CollisionSurface(LiveInstance(), index));
+}
+
+int TEntity::CollisionTriangle(int index) { return flat::CollisionTriangle(LiveInstance(), index); }
+
+Ref<TEntity> TEntity::EntityPick(float Range) { return TPick::EntityPick(Self<TEntity>(), Range); }
+
+Ref<TEntity> TEntity::LinePick(float x, float y, float z, float dx, float dy, float dz, float radius) {
+    return TPick::LinePick(x, y, z, dx, dy, dz, radius);
+}
+
+int TEntity::EntityVisible(const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent) {
+    return TPick::EntityVisible(src_ent, dest_ent);
 }
 
 } // namespace lumo

@@ -3,6 +3,7 @@
 // own child mirror, and drops all of that when the entity is freed.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "layer/bound_field.h"
@@ -16,6 +17,8 @@ namespace lumo {
 class Entity;
 class TBrush;
 class TMatrix;
+class TSurface;
+class TTexture;
 
 class TEntity : public THandle {
   public:
@@ -96,16 +99,123 @@ class TEntity : public THandle {
     void Retire() override;
     void UnbindFields() override;
 
-    // A few commands the mechanism and its users need; the full set comes with the command layer.
+    // Transform. The layer's pitch is the engine's negated (RotateEntity, TurnEntity, EntityPitch,
+    // DeltaPitch); yaw, roll and every other angle pass unchanged.
     void PositionEntity(float x, float y, float z, int glob = 0);
+    void MoveEntity(float x, float y, float z);
+    void TranslateEntity(float x, float y, float z, int glob = 0);
+    void ScaleEntity(float x, float y, float z, int glob = 0);
+    void RotateEntity(float x, float y, float z, int glob = 0);
+    void TurnEntity(float x, float y, float z, int glob = 0);
+    void PointEntity(const Ref<TEntity>& target_ent, float roll = 0);
+    void AlignToVector(float x, float y, float z, int axis, float rate = 1);
     float EntityX(int glob = 0);
+    float EntityY(int glob = 0);
+    float EntityZ(int glob = 0);
+    float EntityPitch(int glob = 0);
+    float EntityYaw(int glob = 0);
+    float EntityRoll(int glob = 0);
+    float EntityScaleX(int glob = 0);
+    float EntityScaleY(int glob = 0);
+    float EntityScaleZ(int glob = 0);
+    float EntityDistance(const Ref<TEntity>& ent2);
+    float EntityDistanceSquared(const Ref<TEntity>& ent2);
+    float DeltaYaw(const Ref<TEntity>& ent2);
+    float DeltaPitch(const Ref<TEntity>& ent2);
+    // Entry (row, col) of the world matrix, row 3 the translation; 0 outside rows and columns
+    // 0..3 and on a retired handle.
+    float GetMatElement(int row, int col);
+    static void TFormPoint(float x, float y, float z, const Ref<TEntity>& src_ent,
+                           const Ref<TEntity>& dest_ent);
+    static void TFormVector(float x, float y, float z, const Ref<TEntity>& src_ent,
+                            const Ref<TEntity>& dest_ent);
+    static void TFormNormal(float x, float y, float z, const Ref<TEntity>& src_ent,
+                            const Ref<TEntity>& dest_ent);
+    static float TFormedX();
+    static float TFormedY();
+    static float TFormedZ();
+    void UpdateMat(unsigned char load_identity = 0);
+    static void UpdateChildren(const Ref<TEntity>& ent_p);
+    void MQ_Update();
+    void MQ_GetInvMatrix(const Ref<TMatrix>& mat0);
+    void MQ_GetMatrix(const Ref<TMatrix>& mat3);
+    void MQ_GetScaleXYZ(float& width, float& height, float& depth);
+    void MQ_Turn(float ang, float vx, float vy, float vz, int glob = 0);
+
+    // Animation.
+    int AddAnimSeq(int length);
+    void SetAnimKey(float frame, int pos_key = 1, int rot_key = 1, int scale_key = 1);
+    int LoadAnimSeq(const std::string& file);
+    int ExtractAnimSeq(int first_frame, int last_frame, int seq = 0);
+    void Animate(int Mode = 1, float speed = 1, int seq = 0, int trans = 0);
+    // A time of exactly 0 does nothing.
+    void SetAnimTime(float time, int seq = 0);
+    int AnimSeq();
+    int AnimLength();
+    float AnimTime();
+    int Animating();
+
+    // Appearance and naming. EntityTexture and PaintEntity bind the brush handles again, so that
+    // their texture slots show the engine's new textures.
+    void EntityColor(float red, float green, float blue);
+    void EntityAlpha(float alpha);
+    void EntityShininess(float shine);
+    void EntityTexture(const Ref<TTexture>& tex, int frame = 0, int index = 0);
+    void EntityBlend(int blend);
+    void EntityFX(int fx);
+    void PaintEntity(const Ref<TBrush>& bru);
+    Ref<TBrush> GetEntityBrush();
+    void EntityOrder(int order_no);
+    // A camera shown becomes the camera in use.
+    void ShowEntity();
+    void HideEntity();
+    int Hidden();
+    void MeshCullRadius(float radius);
+    void NameEntity(const std::string& name_text);
+    std::string EntityName();
+    std::string EntityClass();
+
+    // Hierarchy. EntityParent changes the engine only: parent keeps the handle of the binding and
+    // GetParent asks the engine.
     void EntityParent(const Ref<TEntity>& parent_ent, int glob = 1);
     Ref<TEntity> GetParent();
+    void AddParent(const Ref<TEntity>& parent_ent);
     int CountChildren();
     Ref<TEntity> GetChild(int child_no);
+    Ref<TEntity> FindChild(const std::string& child_name);
+    static int CountAllChildren(const Ref<TEntity>& ent, int no_children = 0);
+    Ref<TEntity> GetChildFromAll(int child_no, int& no_children, const Ref<TEntity>& ent = nullptr);
+    // Appends the ancestors' handles, nearest first, up to the first one without a handle.
+    void ListParents(TList<TEntity>& list);
+
+    // Collision and picking.
+    void EntityRadius(float radius_x_, float radius_y_ = 0);
+    void EntityBox(float x, float y, float z, float w, float h, float d);
+    void EntityType(int type_no, int recursive = 0);
+    int GetEntityType();
+    void ResetEntity();
     void EntityPickMode(int pick_mode_no, int obscurer_no = 1);
+    Ref<TEntity> EntityCollided(int type_no);
+    int CountCollisions();
+    float CollisionX(int index);
+    float CollisionY(int index);
+    float CollisionZ(int index);
+    float CollisionNX(int index);
+    float CollisionNY(int index);
+    float CollisionNZ(int index);
+    float CollisionTime(int index);
+    Ref<TEntity> CollisionEntity(int index);
+    // Look-up only: a surface without a handle gives null.
+    Ref<TSurface> CollisionSurface(int index);
+    int CollisionTriangle(int index);
+    Ref<TEntity> EntityPick(float Range);
+    // This entity takes no part in the next two.
+    Ref<TEntity> LinePick(float x, float y, float z, float dx, float dy, float dz, float radius = 0);
+    int EntityVisible(const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent);
 
   protected:
+    // Binds this handle's brush again, and that of every handle in its child mirror.
+    void RebindBrushes(bool children);
     // Registers h under inst in entity_map (retiring a handle there before), sets instance and
     // runs h's InitFields. Null for 0.
     template <class T> static Ref<T> Bind(Entity* inst, Ref<T> h);

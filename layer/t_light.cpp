@@ -1,8 +1,13 @@
 // TLight: binding and the light_list mirror.
 #include "layer/t_light.h"
 
+#include <GL/glew.h>
+
+#include <array>
+
 #include "flat/accessors.h"
 #include "flat/casts.h"
+#include "flat/entry_points.h"
 #include "flat/flat.h"
 #include "flat/ids.h"
 #include "layer/layer_state.h"
@@ -26,6 +31,33 @@ constexpr FieldRef<TLight, float> kFloats[] = {
     {&TLight::green, LIGHT_green},         {&TLight::blue, LIGHT_blue},
     {&TLight::inner_ang, LIGHT_inner_ang}, {&TLight::outer_ang, LIGHT_outer_ang},
 };
+
+// Each light-state array, its row width and the GL parameter it holds, in reading order.
+struct LightState {
+    float* rows;
+    int width;
+    GLenum parameter;
+};
+
+std::array<LightState, 10> LightStates() {
+    LayerState& L = Layer();
+    return {{{&L.light_ambient[0][0], 4, GL_AMBIENT},
+             {&L.light_diffuse[0][0], 4, GL_DIFFUSE},
+             {&L.light_specular[0][0], 4, GL_SPECULAR},
+             {&L.light_position[0][0], 4, GL_POSITION},
+             {&L.light_spot_direction[0][0], 3, GL_SPOT_DIRECTION},
+             {&L.light_spot_exponent[0][0], 1, GL_SPOT_EXPONENT},
+             {&L.light_spot_cutoff[0][0], 1, GL_SPOT_CUTOFF},
+             {&L.light_constant_attenuation[0][0], 1, GL_CONSTANT_ATTENUATION},
+             {&L.light_linear_attenuation[0][0], 1, GL_LINEAR_ATTENUATION},
+             {&L.light_quadratic_attenuation[0][0], 1, GL_QUADRATIC_ATTENUATION}}};
+}
+
+// The rows to walk: the engine's light count, never past the eight rows.
+int LightRows() {
+    const int n = TLight::no_lights ? *TLight::no_lights : 0;
+    return n < 0 ? 0 : (n > 8 ? 8 : n);
+}
 
 } // namespace
 
@@ -71,6 +103,37 @@ void TLight::CopyList_(TListBase& list) {
     if (&list == &L.light_list)
         mirror::Rebuild(L.light_list, L.light_list_id, LIGHT_class, LIGHT_light_list, &StaticIterLight,
                         &Lookup);
+}
+
+int TLight::Update() {
+    LightUpdate_(LightOf(LiveInstance()));
+    return 0;
+}
+
+void TLight::LightRange(float Range_) { flat::LightRange(LightOf(LiveInstance()), Range_); }
+
+void TLight::LightColor(float red_, float green_, float blue_) {
+    flat::LightColor(LightOf(LiveInstance()), red_, green_, blue_);
+}
+
+void TLight::LightConeAngles(float inner_ang_, float outer_ang_) {
+    flat::LightConeAngles(LightOf(LiveInstance()), inner_ang_, outer_ang_);
+}
+
+void TLight::GetLightValues() {
+    const int n = LightRows();
+    const auto states = LightStates();
+    for (int i = 0; i < n; ++i)
+        for (const LightState& s : states)
+            glGetLightfv(GLenum(GL_LIGHT0 + i), s.parameter, s.rows + i * s.width);
+}
+
+void TLight::SetLightValues() {
+    const int n = LightRows();
+    const auto states = LightStates();
+    for (int i = 0; i < n; ++i)
+        for (const LightState& s : states)
+            glLightfv(GLenum(GL_LIGHT0 + i), s.parameter, s.rows + i * s.width);
 }
 
 } // namespace lumo

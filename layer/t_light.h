@@ -24,7 +24,18 @@ class TLight : public TEntity {
     static void CopyList_(TListBase& list);
 
     Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
-    int Update() override { return 0; }
+    // The engine's per-render light set-up.
+    int Update() override;
+
+    void LightRange(float Range_);
+    void LightColor(float red_, float green_, float blue_);
+    void LightConeAngles(float inner_ang_, float outer_ang_);
+
+    // Copy the GL state of the engine's lights (rows 0 to no_lights - 1) into the light-state
+    // arrays, and back. Positions and directions come back in eye space, so the round trip puts the
+    // lights where they were only under an identity modelview matrix.
+    static void GetLightValues();
+    static void SetLightValues();
 };
 
 } // namespace lumo
