@@ -261,5 +261,46 @@ TEST_F(EntityCommandsTest, PicksGiveTheHandlesAlreadyMadeAndVisibilityKeepsTheLa
     EXPECT_TRUE(MirrorsMatchEngine());
 }
 
+// Counts how often the entity binds its brush handle again.
+struct CountingBrush : TBrush {
+    int binds = 0;
+    void InitFields() override {
+        ++binds;
+        TBrush::InitFields();
+    }
+};
+
+Ref<CountingBrush> Spy(TEntity& e) {
+    const Ref<CountingBrush> spy = MakeRef<CountingBrush>();
+    spy->instance = e.brush->instance;
+    e.brush = spy;
+    return spy;
+}
+
+TEST_F(EntityCommandsTest, TexturingAndPaintingBindTheBrushHandlesAgain) {
+    const Ref<TMesh> parent = TMesh::CreateCube();
+    const Ref<TMesh> child = TMesh::CreateCube();
+    const Ref<TPivot> other_child = TPivot::CreatePivot();
+    parent->ListPushBack(parent->child_list, child);
+    parent->ListPushBack(parent->child_list, other_child);
+    // An engine child made under a bound parent is not in its mirror, so it is not bound again.
+    const Ref<TPivot> unmirrored = TPivot::CreatePivot(parent);
+    ASSERT_EQ(parent->child_list.Count(), 2);
+    const Ref<CountingBrush> spies[] = {Spy(*parent), Spy(*child), Spy(*other_child), Spy(*unmirrored)};
+    const auto binds = [&] {
+        std::vector<int> n;
+        for (const auto& s : spies) n.push_back(s->binds);
+        return n;
+    };
+    parent->EntityTexture(nullptr);
+    EXPECT_EQ(binds(), (std::vector<int>{1, 1, 1, 0})); // the entity and its mirrored children
+    parent->PaintEntity(nullptr);
+    EXPECT_EQ(binds(), (std::vector<int>{2, 1, 1, 0})); // the entity only
+    parent->FreeEntity();
+    parent->EntityTexture(nullptr);
+    parent->PaintEntity(nullptr);
+    EXPECT_EQ(spies[0]->binds, 2);
+}
+
 } // namespace
 } // namespace lumo::test
