@@ -92,6 +92,8 @@ int TQuaternion::Slerp(float Ax, float Ay, float Az, float Aw, float Bx, float B
     return 0;
 }
 
+namespace maths {
+
 void Quaternion_FromAngleAxis(float angle, float ax, float ay, float az, float& rx, float& ry, float& rz,
                               float& rw) {
     flat::Quaternion_FromAngleAxis_(angle, ax, ay, az, &rx, &ry, &rz, &rw);
@@ -105,5 +107,7 @@ void Quaternion_MultiplyQuat(float x1, float y1, float z1, float w1, float x2, f
 void InterpolateMatrix(const Ref<TMatrix>& m, const Ref<TMatrix>& a, float alpha) {
     flat::InterpolateMatrix_(TMatrix::GetInstance(m), TMatrix::GetInstance(a), alpha);
 }
+
+} // namespace maths
 
 } // namespace lumo

@@ -23,10 +23,16 @@ class TQuaternion {
                      float& Cx, float& Cy, float& Cz, float& Cw, float t);
 };
 
+// The forwarders sit in a namespace of their own: the engine's functions of these names, on
+// engine values, are in lumo itself.
+namespace maths {
+
 void Quaternion_FromAngleAxis(float angle, float ax, float ay, float az, float& rx, float& ry, float& rz,
                               float& rw);
 void Quaternion_MultiplyQuat(float x1, float y1, float z1, float w1, float x2, float y2, float z2, float w2,
                              float& rx, float& ry, float& rz, float& rw);
 void InterpolateMatrix(const Ref<TMatrix>& m, const Ref<TMatrix>& a, float alpha);
+
+} // namespace maths
 
 } // namespace lumo

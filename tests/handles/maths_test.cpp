@@ -264,9 +264,9 @@ TEST(QuaternionMaths, SlerpEndsAtAOrTheNearerOfBAndMinusB) {
 
 TEST(QuaternionMaths, TwoEighthTurnsMakeAQuarterTurn) {
     float x, y, z, w, qx, qy, qz, qw, rx, ry, rz, rw;
-    Quaternion_FromAngleAxis(45, 0, 1, 0, x, y, z, w);
-    Quaternion_MultiplyQuat(x, y, z, w, x, y, z, w, qx, qy, qz, qw);
-    Quaternion_FromAngleAxis(90, 0, 1, 0, rx, ry, rz, rw);
+    maths::Quaternion_FromAngleAxis(45, 0, 1, 0, x, y, z, w);
+    maths::Quaternion_MultiplyQuat(x, y, z, w, x, y, z, w, qx, qy, qz, qw);
+    maths::Quaternion_FromAngleAxis(90, 0, 1, 0, rx, ry, rz, rw);
     EXPECT_NEAR(qx, rx, 1e-6);
     EXPECT_NEAR(qy, ry, 1e-6);
     EXPECT_NEAR(qz, rz, 1e-6);
