@@ -261,6 +261,37 @@ TEST_F(EntityCommandsTest, PicksGiveTheHandlesAlreadyMadeAndVisibilityKeepsTheLa
     EXPECT_TRUE(MirrorsMatchEngine());
 }
 
+TEST_F(EntityCommandsTest, CollisionResultsComeBackAsTheHandlesAlreadyMade) {
+    const Ref<TMesh> wall = TMesh::CreateCube();
+    wall->PositionEntity(0, 0, 5);
+    wall->EntityType(2);
+    const Ref<TPivot> ball = TPivot::CreatePivot();
+    ball->EntityRadius(0.5f);
+    ball->EntityType(1);
+    EXPECT_EQ(ball->GetEntityType(), 1);
+    TGlobal::Collisions(1, 2, 2, 1);
+    ball->ResetEntity();
+    ball->MoveEntity(0, 0, 10);
+    TGlobal::UpdateWorld();
+    ASSERT_EQ(ball->CountCollisions(), 1);
+    EXPECT_EQ(ball->EntityCollided(2).get(), wall.get());
+    EXPECT_EQ(ball->CollisionEntity(1).get(), wall.get());
+    EXPECT_EQ(ball->CollisionSurface(1).get(), wall->surf_list[0].get());
+    EXPECT_NEAR(ball->CollisionZ(1), 4, 1e-3);
+    EXPECT_NEAR(ball->CollisionNZ(1), -1, 1e-3);
+    EXPECT_NEAR(ball->EntityZ(), 3.5f, 1e-3);
+    EXPECT_GE(ball->CollisionTriangle(1), 0);
+
+    // Look-up only: a surface whose handle is gone gives null and gets no new one.
+    const std::vector<int> before = RegistrySizes();
+    TSurface::FreeObject(wall->surf_list[0]->instance);
+    EXPECT_EQ(ball->CollisionSurface(1), nullptr);
+    EXPECT_EQ(RegistrySizes()[1], before[1] - 1);
+    ball->ResetEntity();
+    EXPECT_EQ(ball->CountCollisions(), 0);
+    EXPECT_EQ(ball->CollisionEntity(1), nullptr);
+}
+
 // Counts how often the entity binds its brush handle again.
 struct CountingBrush : TBrush {
     int binds = 0;
