@@ -115,12 +115,12 @@ void TCamera::CameraViewport(int x, int y, int width, int height) {
 
 void TCamera::CameraClsColor(float r, float g, float b) { flat::CameraClsColor(Cam(), r, g, b); }
 
-void TCamera::CameraClsMode(int cls_depth, int cls_zbuffer_) {
-    flat::CameraClsMode(Cam(), cls_depth, cls_zbuffer_);
+void TCamera::CameraClsMode(int cls_depth, int cls_zbuffer) {
+    flat::CameraClsMode(Cam(), cls_depth, cls_zbuffer);
 }
 
 void TCamera::CameraRange(float nnear, float nfar) { flat::CameraRange(Cam(), nnear, nfar); }
-void TCamera::CameraZoom(float zoom_) { flat::CameraZoom(Cam(), zoom_); }
+void TCamera::CameraZoom(float zoom) { flat::CameraZoom(Cam(), zoom); }
 void TCamera::CameraProjMode(int Mode) { flat::CameraProjMode(Cam(), Mode); }
 
 Ref<TEntity> TCamera::CameraPick(float x, float y) { return TPick::CameraPick(Self<TCamera>(), x, y); }

@@ -42,9 +42,9 @@ class TCamera : public TEntity {
     void CameraViewport(int x, int y, int width, int height);
     void CameraClsColor(float r, float g, float b);
     // The first flag clears colour, the second depth.
-    void CameraClsMode(int cls_depth, int cls_zbuffer_);
+    void CameraClsMode(int cls_depth, int cls_zbuffer);
     void CameraRange(float nnear, float nfar);
-    void CameraZoom(float zoom_);
+    void CameraZoom(float zoom);
     void CameraProjMode(int Mode = 1);
     // x and y are window pixels from the top left (the engine counts y from the bottom).
     Ref<TEntity> CameraPick(float x, float y);

@@ -473,7 +473,7 @@ void TEntity::PaintEntity(const Ref<TBrush>& bru) {
 
 Ref<TBrush> TEntity::GetEntityBrush() { return TBrush::LookUpOrCreate(flat::GetEntityBrush(LiveInstance())); }
 
-void TEntity::EntityOrder(int order_no) { flat::EntityOrder(LiveInstance(), order_no); }
+void TEntity::EntityOrder(int order) { flat::EntityOrder(LiveInstance(), order); }
 
 void TEntity::ShowEntity() {
     if (!Live()) return;
@@ -485,9 +485,7 @@ void TEntity::HideEntity() { flat::HideEntity(LiveInstance()); }
 int TEntity::Hidden() { return EntityHidden_(LiveInstance()); }
 void TEntity::MeshCullRadius(float radius) { flat::MeshCullRadius(LiveInstance(), radius); }
 
-void TEntity::NameEntity(const std::string& name_text) {
-    flat::NameEntity(LiveInstance(), name_text.c_str());
-}
+void TEntity::NameEntity(const std::string& name) { flat::NameEntity(LiveInstance(), name.c_str()); }
 
 namespace {
 
@@ -529,8 +527,8 @@ void TEntity::ListParents(TList<TEntity>& list) {
     for (Ref<TEntity> p = GetParent(); p; p = p->GetParent()) list.AddLast(p);
 }
 
-void TEntity::EntityRadius(float radius_x_, float radius_y_) {
-    flat::EntityRadius(LiveInstance(), radius_x_, radius_y_);
+void TEntity::EntityRadius(float radius_x, float radius_y) {
+    flat::EntityRadius(LiveInstance(), radius_x, radius_y);
 }
 
 void TEntity::EntityBox(float x, float y, float z, float w, float h, float d) {

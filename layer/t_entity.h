@@ -165,13 +165,13 @@ class TEntity : public THandle {
     void EntityFX(int fx);
     void PaintEntity(const Ref<TBrush>& bru);
     Ref<TBrush> GetEntityBrush();
-    void EntityOrder(int order_no);
+    void EntityOrder(int order);
     // A camera shown becomes the camera in use.
     void ShowEntity();
     void HideEntity();
     int Hidden();
     void MeshCullRadius(float radius);
-    void NameEntity(const std::string& name_text);
+    void NameEntity(const std::string& name);
     std::string EntityName();
     std::string EntityClass();
 
@@ -189,7 +189,7 @@ class TEntity : public THandle {
     void ListParents(TList<TEntity>& list);
 
     // Collision and picking.
-    void EntityRadius(float radius_x_, float radius_y_ = 0);
+    void EntityRadius(float radius_x, float radius_y = 0);
     void EntityBox(float x, float y, float z, float w, float h, float d);
     void EntityType(int type_no, int recursive = 0);
     int GetEntityType();

@@ -110,14 +110,14 @@ int TLight::Update() {
     return 0;
 }
 
-void TLight::LightRange(float Range_) { flat::LightRange(LightOf(LiveInstance()), Range_); }
+void TLight::LightRange(float Range) { flat::LightRange(LightOf(LiveInstance()), Range); }
 
-void TLight::LightColor(float red_, float green_, float blue_) {
-    flat::LightColor(LightOf(LiveInstance()), red_, green_, blue_);
+void TLight::LightColor(float red, float green, float blue) {
+    flat::LightColor(LightOf(LiveInstance()), red, green, blue);
 }
 
-void TLight::LightConeAngles(float inner_ang_, float outer_ang_) {
-    flat::LightConeAngles(LightOf(LiveInstance()), inner_ang_, outer_ang_);
+void TLight::LightConeAngles(float inner_ang, float outer_ang) {
+    flat::LightConeAngles(LightOf(LiveInstance()), inner_ang, outer_ang);
 }
 
 void TLight::GetLightValues() {

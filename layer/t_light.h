@@ -27,9 +27,9 @@ class TLight : public TEntity {
     // The engine's per-render light set-up.
     int Update() override;
 
-    void LightRange(float Range_);
-    void LightColor(float red_, float green_, float blue_);
-    void LightConeAngles(float inner_ang_, float outer_ang_);
+    void LightRange(float Range);
+    void LightColor(float red, float green, float blue);
+    void LightConeAngles(float inner_ang, float outer_ang);
 
     // Copy the GL state of the engine's lights (rows 0 to no_lights - 1) into the light-state
     // arrays, and back. Positions and directions come back in eye space, so the round trip puts the
