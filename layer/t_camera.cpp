@@ -1,4 +1,5 @@
-// TCamera: binding and the cam_list mirror.
+// TCamera: binding, the cam_list mirror, the camera commands and render entry points, and the fog
+// a camera puts back after 2D drawing.
 #include "layer/t_camera.h"
 
 #include <GL/glew.h>

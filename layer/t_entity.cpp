@@ -1,4 +1,5 @@
-// TEntity: binding an entity handle, its mirrors and child mirror, and dropping them again.
+// TEntity: binding an entity handle, its mirrors and child mirror, dropping them again, and the
+// entity commands.
 #include "layer/t_entity.h"
 
 #include "flat/accessors.h"

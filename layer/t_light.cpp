@@ -1,4 +1,4 @@
-// TLight: binding and the light_list mirror.
+// TLight: binding, the light_list mirror, the light commands and the light-state round trip.
 #include "layer/t_light.h"
 
 #include <GL/glew.h>
