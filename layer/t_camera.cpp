@@ -14,6 +14,7 @@
 #include "layer/t_global.h"
 #include "layer/t_mesh.h"
 #include "layer/t_pick.h"
+#include "layer/t_sprite.h"
 #include "layer/t_surface.h"
 
 namespace lumo {
@@ -138,11 +139,11 @@ int TCamera::EntityInView(const Ref<TEntity>& ent) { return flat::EntityInView(G
 
 void TCamera::Render() { CameraRender_(Cam()); }
 
-void TCamera::UpdateSprite(const Ref<TEntity>& sprite) {
+void TCamera::UpdateSprite(const Ref<TSprite>& sprite) {
     CameraUpdateSprite_(Cam(), SpriteOf(GetInstance(sprite)));
 }
 
-void TCamera::AddTransformedSpriteToSurface(const Ref<TEntity>& sprite, const Ref<TSurface>& surf) {
+void TCamera::AddTransformedSpriteToSurface(const Ref<TSprite>& sprite, const Ref<TSurface>& surf) {
     CameraAddTransformedSpriteToSurface_(Cam(), SpriteOf(GetInstance(sprite)), TSurface::GetInstance(surf));
 }
 

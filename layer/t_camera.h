@@ -7,6 +7,7 @@ namespace lumo {
 
 class Camera;
 class TMesh;
+class TSprite;
 class TSurface;
 
 class TCamera : public TEntity {
@@ -60,8 +61,8 @@ class TCamera : public TEntity {
 
     // Render entry points, for applications that drive a camera themselves.
     void Render();
-    void UpdateSprite(const Ref<TEntity>& sprite);
-    void AddTransformedSpriteToSurface(const Ref<TEntity>& sprite, const Ref<TSurface>& surf);
+    void UpdateSprite(const Ref<TSprite>& sprite);
+    void AddTransformedSpriteToSurface(const Ref<TSprite>& sprite, const Ref<TSurface>& surf);
     void RenderListAdd(const Ref<TMesh>& mesh);
     void ExtractFrustum();
     // 0 when ent lies outside the frustum.

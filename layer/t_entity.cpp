@@ -472,7 +472,8 @@ void TEntity::PaintEntity(const Ref<TBrush>& bru) {
     RebindBrushes(false);
 }
 
-Ref<TBrush> TEntity::GetEntityBrush() { return TBrush::LookUpOrCreate(flat::GetEntityBrush(LiveInstance())); }
+// The engine's copy is the application's brush, which the brush family marks as free to free.
+Ref<TBrush> TEntity::GetEntityBrush() { return TBrush::GetEntityBrush(Self<TEntity>()); }
 
 void TEntity::EntityOrder(int order) { flat::EntityOrder(LiveInstance(), order); }
 

@@ -327,6 +327,13 @@ TEST_F(EntityCommandsTest, TexturingAndPaintingBindTheBrushHandlesAgain) {
     EXPECT_EQ(binds(), (std::vector<int>{1, 1, 1, 0})); // the entity and its mirrored children
     parent->PaintEntity(nullptr);
     EXPECT_EQ(binds(), (std::vector<int>{2, 1, 1, 0})); // the entity only
+    // GetEntityBrush gives the application a brush of its own, which it may free.
+    const Ref<TBrush> own = parent->GetEntityBrush();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own->instance, parent->brush->instance);
+    EXPECT_TRUE(own->FreeStanding());
+    own->FreeBrush();
+    EXPECT_EQ(own->exists, 0);
     parent->FreeEntity();
     parent->EntityTexture(nullptr);
     parent->PaintEntity(nullptr);
