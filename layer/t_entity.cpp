@@ -25,6 +25,9 @@ namespace {
 
 Ref<TEntity> Lookup(Entity* e) { return TEntity::GetObject(e); }
 
+// A copy of an engine text; empty for none.
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
 template <class H> void RetireHandle(Ref<H>& h) {
     if (h) h->Retire();
     h = nullptr;
@@ -488,12 +491,6 @@ int TEntity::Hidden() { return EntityHidden_(LiveInstance()); }
 void TEntity::MeshCullRadius(float radius) { flat::MeshCullRadius(LiveInstance(), radius); }
 
 void TEntity::NameEntity(const std::string& name) { flat::NameEntity(LiveInstance(), name.c_str()); }
-
-namespace {
-
-std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
-
-} // namespace
 
 std::string TEntity::EntityName() { return Text(flat::EntityName(LiveInstance())); }
 std::string TEntity::EntityClass() { return Text(flat::EntityClass(LiveInstance())); }
