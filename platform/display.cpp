@@ -273,12 +273,19 @@ void ResizeWindow(int width, int height) {
         PumpWindowEvents();
         int w = 0, h = 0;
         SDL_GetWindowSize(d.window, &w, &h);
-        if (w == width && h == height && d.width == width && d.height == height) return;
+        if (w == width && h == height && d.width == width && d.height == height) {
+            GuiWindowResized(width, height); // a minimised window comes back at a size it had before
+            return;
+        }
         SDL_Delay(1);
     }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(d.window, &w, &h);
     SetClientSize(w, h);
+}
+
+void MinimizeWindow() {
+    if (State().window) GuiWindowResized(0, 0);
 }
 
 void CloseRequested() {

@@ -26,6 +26,10 @@ void ClientSize(int& width, int& height);
 
 // Resizes the window as a user would (scripted resize); the GUI hears of it.
 void ResizeWindow(int width, int height);
+// What a minimised window reports (scripted): a client area of 0 x 0, which the GUI window and the
+// canvases that follow it take on until the next resize. The GL surface keeps its size, so the 2D
+// and 3D set-ups never see a zero size.
+void MinimizeWindow();
 // A close request from the window system or the script.
 void CloseRequested();
 

@@ -18,7 +18,7 @@ namespace lumo::platform {
 
 namespace {
 
-enum class Act { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Resize, Close };
+enum class Act { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Resize, Minimize, Close };
 
 struct Action {
     int frame;
@@ -83,9 +83,9 @@ bool ParseScript(std::string_view text, std::vector<Action>& out, std::string& e
             const char* name;
             size_t args;
         };
-        static constexpr Verb kVerbs[] = {{"key", 1},     {"keydown", 1}, {"keyup", 1},
-                                          {"mouse", 2},   {"click", 1},   {"mousedown", 1},
-                                          {"mouseup", 1}, {"resize", 2},  {"close", 0}};
+        static constexpr Verb kVerbs[] = {{"key", 1},      {"keydown", 1},   {"keyup", 1},   {"mouse", 2},
+                                          {"click", 1},    {"mousedown", 1}, {"mouseup", 1}, {"resize", 2},
+                                          {"minimize", 0}, {"close", 0}};
         auto known =
             std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) { return verb == v.name; });
         if (known == std::end(kVerbs)) return fail("unknown action '" + verb + "'");
@@ -111,6 +111,8 @@ bool ParseScript(std::string_view text, std::vector<Action>& out, std::string& e
         } else if (verb == "resize") {
             if (a <= 0 || b <= 0) return fail("resize needs a positive size");
             out.push_back({f, Act::Resize, a, b});
+        } else if (verb == "minimize") {
+            out.push_back({f, Act::Minimize});
         } else {
             out.push_back({f, Act::Close});
         }
@@ -291,6 +293,9 @@ void ApplyScriptUpTo(int frame) {
             break;
         case Act::Resize:
             ResizeWindow(a.a, a.b);
+            break;
+        case Act::Minimize:
+            MinimizeWindow();
             break;
         case Act::Close:
             CloseRequested();

@@ -19,6 +19,8 @@
 //   <frame> mousedown <button>
 //   <frame> mouseup <button>
 //   <frame> resize <w> <h>      resize the window as a user would
+//   <frame> minimize            minimise it: the GUI window and its canvases report 0 x 0 until the
+//                               next resize (the GL surface keeps its size)
 //   <frame> close               ask the window to close
 #pragma once
 

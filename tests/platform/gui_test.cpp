@@ -1,5 +1,5 @@
 // The GUI stand-in: window, canvas, 60 Hz timer and the tick, paint, size and close events, driven
-// by a scripted resize and close on the virtual clock.
+// by a scripted resize, minimise and close on the virtual clock.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <vector>
@@ -121,6 +121,23 @@ TEST_F(Gui, ScriptedResizeResizesTheCanvasAndTheGraphics) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 400);
     EXPECT_EQ(viewport[3], 300);
+}
+
+TEST_F(Gui, AMinimisedWindowShowsAZeroCanvasUntilItIsResizedBack) {
+    ASSERT_TRUE(hooks::SetInputScript("2 minimize\n4 resize 256 200\n6 close"));
+    std::vector<Seen> seen = RunUntilClosed();
+    std::vector<int> size_frames;
+    for (const Seen& s : seen) {
+        if (s.id == EVENT_WINDOWSIZE) size_frames.push_back(s.frame);
+        SCOPED_TRACE(testing::Message() << "frame " << s.frame);
+        const bool minimised = s.frame >= 2 && s.frame < 4;
+        EXPECT_EQ(s.canvas_w, minimised ? 0 : 256);
+        EXPECT_EQ(s.canvas_h, minimised ? 0 : 200);
+    }
+    EXPECT_EQ(size_frames, (std::vector<int>{2, 4}));
+    // The GL surface kept its size all along.
+    EXPECT_EQ(GraphicsWidth(), 256);
+    EXPECT_EQ(GraphicsHeight(), 200);
 }
 
 // A GUI program keeps its canvas size each frame: it makes the canvas graphics current while the

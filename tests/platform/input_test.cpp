@@ -119,15 +119,11 @@ TEST_F(Input, ScriptedMouse) {
 
 TEST(InputScript, MalformedScriptsAreRefusedWithTheLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"x key 1", "line 1"},
-        {"0 key 1\n1 jump", "unknown action"},
-        {"3 key", "takes 1"},
-        {"3 mouse 1", "takes 2"},
-        {"3 close 1", "takes 0"},
-        {"1 resize 0 5", "positive"},
-        {"-1 key 3", "frame"},
-        {"1 key 1x", "not a number"},
-        {"0 key 1;;2 mouse 1", "line 3"},
+        {"x key 1", "line 1"},        {"0 key 1\n1 jump", "unknown action"},
+        {"3 key", "takes 1"},         {"3 mouse 1", "takes 2"},
+        {"3 close 1", "takes 0"},     {"3 minimize 1 1", "takes 0"},
+        {"1 resize 0 5", "positive"}, {"-1 key 3", "frame"},
+        {"1 key 1x", "not a number"}, {"0 key 1;;2 mouse 1", "line 3"},
     };
     ASSERT_TRUE(hooks::SetInputScript("4 key 27"));
     for (auto [script, message] : cases) {
