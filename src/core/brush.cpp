@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/free_observer.h"
+#include "core/global.h"
 #include "core/texture.h"
 
 namespace lumo {
@@ -67,6 +68,7 @@ Brush* Brush::CreateBrush(float r, float g, float b) {
 }
 
 Brush* Brush::LoadBrush(const std::string& file, int flags, float u_scale, float v_scale) {
+    if (Global::BeforeGraphics3D("LoadBrush")) return nullptr;
     Brush* brush = new Brush;
     Texture* texture = Texture::LoadTexture(file, flags);
     brush->HoldTexture(0, texture);

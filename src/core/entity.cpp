@@ -3,12 +3,12 @@
 #include "core/entity.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/animation.h"
+#include "core/check.h"
 #include "core/collision_pair.h"
 #include "core/free_observer.h"
 #include "core/global.h"
@@ -80,7 +80,7 @@ template <class F> void ForSelfAndChildren(Entity* ent, int recursive, F f) {
 // ---- Hierarchy ----
 
 Entity::~Entity() {
-    assert(!linked_ && "an entity in the scene was deleted without Entity::FreeEntity");
+    LUMO_CHECK(!linked_, "an entity in the scene was deleted without Entity::FreeEntity");
     NotifyFreed(FreedKind::Entity, this);
     NotifyFreed(FreedKind::Matrix, &mat);
     NotifyFreed(FreedKind::Matrix, &rotmat);

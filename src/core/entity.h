@@ -113,7 +113,7 @@ class Entity : public SceneHeapObject {
     static constexpr int max_collision_types = 100;
 
     Entity() = default;
-    // Asserts that an entity that was linked into the scene went through Entity::FreeEntity.
+    // Checks that an entity that was linked into the scene went through Entity::FreeEntity.
     // Tells the free observer of the entity and its embedded matrices.
     virtual ~Entity();
     Entity(const Entity&) = delete;
@@ -122,7 +122,7 @@ class Entity : public SceneHeapObject {
     // Virtual slots, in order.
     virtual Entity* CopyEntity(Entity* parent) = 0;
     // Unlinks from every list and frees the subtree. Every override runs it (an override that does
-    // not is caught by the destructor's assertion), then deletes the object.
+    // not is caught by the destructor's check), then deletes the object.
     virtual void FreeEntity();
     virtual void Update() {}
     virtual void Render() {}

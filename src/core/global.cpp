@@ -1,6 +1,8 @@
 // Global: the root pivot, the ambient light, the collision rules and the per-mesh animation step.
 #include "core/global.h"
 
+#include <cstdio>
+
 #include "core/animation.h"
 #include "core/collision_pair.h"
 #include "core/entity.h"
@@ -14,6 +16,12 @@ bool CompareEntityOrder(const Entity* a, const Entity* b) { return a->order > b-
 Entity* Global::Root() {
     if (!root_ent) root_ent = new Pivot;
     return root_ent;
+}
+
+bool Global::BeforeGraphics3D(const char* command) {
+    if (graphics3d_done) return false;
+    std::fprintf(stderr, "%s: Graphics3D must come first\n", command);
+    return true;
 }
 
 void Global::ResetSettings() {

@@ -45,6 +45,9 @@ class Global {
     // Needs a current GL context; loads the GL entry points and starts the engine. True when
     // buffer objects were switched off.
     static bool Graphics3D();
+    // Commands that upload to GL need the context and the entry points Graphics3D brings. Before
+    // it, such a command calls this: one line on standard error naming the command, and true.
+    static bool BeforeGraphics3D(const char* command);
     static void AmbientLight(float r, float g, float b);
     static CollisionPair* Collisions(int src_type, int des_type, int col_method, int response);
     static void ClearCollisions();
@@ -55,6 +58,9 @@ class Global {
     // The control part of UpdateEntityAnim: advances the animation state by one update and says
     // which pose that update makes, without making it.
     static AnimStep AdvanceAnim(Entity& mesh);
+
+  private:
+    inline static bool graphics3d_done = false; // set by Graphics3D; the context stays for the run
 };
 
 // What one animation update poses: nothing, a frame of the sequence, a blend towards its first

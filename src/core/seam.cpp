@@ -1,7 +1,7 @@
 // Seam: the registered entries of the calls into the layers above core.
 #include "core/seam.h"
 
-#include <cassert>
+#include "core/check.h"
 
 namespace lumo {
 
@@ -13,8 +13,8 @@ bool registered = false;
 } // namespace
 
 const SeamEntries& Seam() {
-    assert(registered && "the engine's start-up (Graphics3D or a world loop) has not run");
-    assert(entries.entity_freed && "the world's entity clean-up is required");
+    LUMO_CHECK(registered, "the engine's start-up (Graphics3D or a world loop) has not run");
+    LUMO_CHECK(entries.entity_freed, "the world's entity clean-up is required");
     return entries;
 }
 

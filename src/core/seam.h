@@ -4,7 +4,7 @@
 // Inside a layer, and from a layer to the ones below it, code calls directly. Only what a lower
 // layer must reach in a higher one goes through here:
 //   - required: the world's clean-up of a freed entity (actions, constraints, rigid bodies, picks,
-//     emitters). Using the seam before it is registered is an assertion failure.
+//     emitters). Using the seam before it is registered fails a required check (core/check.h).
 //   - optional: the effects subsystems. RegisterEffects (src/effects/effects.cpp) fills what is built;
 //     a null entry means that subsystem is not part of the engine yet, and the caller then skips it
 //     (each entry says what that skip means).
@@ -43,7 +43,7 @@ struct SeamEntries {
     void (*shadow_pass)(Camera* cam) = nullptr;
 };
 
-// The registered entries; asserts that the start-up has registered them.
+// The registered entries; a required check that the start-up has registered them.
 const SeamEntries& Seam();
 bool SeamRegistered();
 // The start-up's registration: the first call wins, later ones are ignored.

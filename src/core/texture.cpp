@@ -171,6 +171,7 @@ Texture* Texture::NewListed(const std::string& file, int flags, const FrameLayou
 }
 
 Texture* Texture::LoadTexture(const std::string& file, int flags) {
+    if (Global::BeforeGraphics3D("LoadTexture")) return nullptr;
     if (!(flags & 128)) return LoadAnimTexture(file, flags, 0, 0, 0, 1);
 
     bool cached = false;
@@ -198,6 +199,7 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
 
 Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
                                   int first_frame, int frame_count) {
+    if (Global::BeforeGraphics3D("LoadAnimTexture")) return nullptr;
     bool cached = false;
     Texture* tex =
         NewListed(file, flags, FrameLayout{frame_width, frame_height, first_frame, frame_count}, cached);
@@ -240,6 +242,7 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
 }
 
 Texture* Texture::CreateTexture(int width, int height, int flags) {
+    if (Global::BeforeGraphics3D("CreateTexture")) return nullptr;
     // A size GL cannot hold would fail (or worse, abort in the driver) at the first render into
     // the texture; it is refused here, like any create that cannot be done.
     if (width < 1 || height < 1 || width > MaxTextureSize(flags) || height > MaxTextureSize(flags))

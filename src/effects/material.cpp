@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file_stream.h"
+#include "core/global.h"
 
 namespace lumo {
 
@@ -17,6 +18,7 @@ Material::~Material() {
 
 Material* Material::LoadMaterial(const std::string& file, int flags, int frame_width, int frame_height,
                                  int /*first_frame*/, int frame_count) {
+    if (Global::BeforeGraphics3D("LoadMaterial")) return nullptr;
     Material* mat = new Material;
     mat->file = ResolveResourcePath(file);
     mat->flags = flags;

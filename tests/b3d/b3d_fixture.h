@@ -14,6 +14,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "loaders/b3d.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 #include "support/test_path.h"
 #include "world/world.h"
@@ -51,6 +52,9 @@ class B3DGLTest : public lumo::test::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
+        // Textures are loaded after Graphics3D, with the flags the file gives (no default filter).
+        lumo::test::EngineGLReady();
+        Texture::ClearTextureFilters();
         lumo::ResetEngine();
     }
     void TearDown() override {

@@ -7,12 +7,20 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "particle_fixture.h"
+#include "support/engine_gl.h"
+#include "support/gl_test.h"
 
 namespace lumo::test {
 namespace {
 
 class BatchTest : public ParticleTest {
   protected:
+    void SetUp() override {
+        // The sprites' textures are made as an application makes them: after Graphics3D.
+        ASSERT_TRUE(GLTest::EnsureWindow());
+        EngineGLReady();
+        ParticleTest::SetUp();
+    }
     void TearDown() override {
         ParticleTest::TearDown();
         for (Texture* tex : made) tex->FreeTexture();

@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "core/pivot.h"
 #include "core/texture.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ class TextureWorld : public lumo::test::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
+        lumo::test::EngineGLReady();
         Global::ClearWorld(1, 1, 1);
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "core/surface.h"
 #include "core/texture.h"
 #include "loaders/three_ds.h"
+#include "support/engine_gl.h"
 #include "support/gl_test.h"
 #include "support/test_path.h"
 
@@ -45,6 +46,12 @@ class ThreeDSTest : public ::testing::Test {
 
 class ThreeDSGLTest : public lumo::test::GLTest {
   protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        // Textures are loaded after Graphics3D, with the flags the file gives (no default filter).
+        lumo::test::EngineGLReady();
+        Texture::ClearTextureFilters();
+    }
     void TearDown() override {
         Global::ClearWorld(1, 0, 1);
         GLTest::TearDown();
