@@ -96,6 +96,32 @@ void Entity::AddParent(Entity* parent_ent) {
 
 void Entity::DetachFromParent() { ChildListOf(parent).erase(this); }
 
+void Entity::TakeOutOfSceneGraph() {
+    if (taken_out_) return;
+    ChildListOf(parent).erase(this);
+    taken_out_ = true;
+    taken_out_list.push_back(this);
+    if (parent) ++parent->taken_out_children_;
+}
+
+void Entity::LeaveChildList() {
+    if (!taken_out_) {
+        ChildListOf(parent).erase(this);
+        return;
+    }
+    taken_out_list.erase(this);
+    taken_out_ = false;
+    if (parent) --parent->taken_out_children_;
+}
+
+void Entity::ReleaseTakenOutChildren() {
+    if (taken_out_children_ == 0) return;
+    // They stay where they are in the world, now at the top.
+    for (Entity* e : taken_out_list)
+        if (e->parent == this) e->EntityParent(nullptr, 1);
+    taken_out_children_ = 0;
+}
+
 void Entity::EntityParent(Entity* new_parent, int glob) {
     // The root stays the root, and a tree never becomes its own descendant.
     if (this == Global::root_ent) return;
@@ -111,7 +137,12 @@ void Entity::EntityParent(Entity* new_parent, int glob) {
         ClearTranslation(world3);
     }
 
-    DetachFromParent();
+    // Taken out of the scene graph, it stays out: only the parent pointer moves.
+    if (taken_out_) {
+        if (parent) --parent->taken_out_children_;
+    } else {
+        DetachFromParent();
+    }
     parent = nullptr;
 
     if (glob) {
@@ -136,11 +167,11 @@ void Entity::EntityParent(Entity* new_parent, int glob) {
         }
     }
 
-    if (new_parent) {
-        parent = new_parent;
-        new_parent->child_list.push_back(this);
+    parent = new_parent;
+    if (taken_out_) {
+        if (new_parent) ++new_parent->taken_out_children_;
     } else {
-        Global::Root()->child_list.push_back(this);
+        ChildListOf(new_parent).push_back(this);
     }
     MQ_Update();
 }
@@ -414,6 +445,10 @@ void Entity::MQ_Update() {
 
 void Entity::UpdateChildren() {
     for (Entity* child : child_list) child->MQ_Update();
+    // Taken out of the scene graph, they still move with their parent.
+    if (taken_out_children_ != 0)
+        for (Entity* e : taken_out_list)
+            if (e->parent == this) e->MQ_Update();
 }
 
 void Entity::MQ_GetInvMatrix(Matrix& out) const {
@@ -466,7 +501,7 @@ void Entity::FreeEntity() {
     if (freeing_all) {
         // Everything goes: the lists are emptied at the end, and no record outlives its entity.
         freeing_all->insert(this);
-        DetachFromParent();
+        LeaveChildList();
         parent = nullptr;
         const ChildList children = std::move(child_list);
         for (Entity* child : children)
@@ -484,8 +519,9 @@ void Entity::FreeEntity() {
     if (collision_type != 0)
         if (auto* list = CollisionPair::EntList(collision_type)) list->erase(this);
     if (pick_mode != 0) Pick::ent_list.erase(this);
-    DetachFromParent();
+    LeaveChildList();
     parent = nullptr;
+    ReleaseTakenOutChildren();
     while (!child_list.empty()) {
         Entity* child = child_list.front();
         child->FreeEntity();
@@ -502,9 +538,14 @@ void Entity::FreeAllEntities() {
     freed.reserve(entity_list.size() + 1);
     freeing_all = &freed;
     // First child first, as one FreeEntity after the other would; an entity freed by an earlier one's
-    // free (a particle by its emitter) is skipped.
+    // free (a particle by its emitter) is skipped. Then what was taken out of the scene graph, whose
+    // parents may be gone by then: no parent pointer of theirs is followed.
+    for (Entity* ent : taken_out_list) ent->parent = nullptr;
     const ChildList top = std::move(Global::Root()->child_list);
+    const ChildList taken_out = std::move(taken_out_list);
     for (Entity* ent : top)
+        if (!freed.count(ent)) ent->FreeEntity();
+    for (Entity* ent : taken_out)
         if (!freed.count(ent)) ent->FreeEntity();
     freeing_all = nullptr;
     Holders().clear(); // every record went with its holder

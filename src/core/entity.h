@@ -216,6 +216,13 @@ class Entity : public SceneHeapObject {
     bool Hidden() const; // hidden itself or below a hidden ancestor
     // Out of its parent's child list (the root's when top-level); the parent pointer stays.
     void DetachFromParent();
+    // Out of the scene graph for a subsystem that draws it itself (a stencil's mask meshes, an
+    // octree's blocks): it leaves its parent's child list for a list of its own, so that it is
+    // still owned by exactly one list and ClearWorld frees it with everything else. The parent
+    // pointer stays and the entity still moves with its parent; EntityParent changes only that
+    // pointer. Freeing the parent leaves it at the top, where it stood in the world.
+    void TakeOutOfSceneGraph();
+    bool TakenOutOfSceneGraph() const { return taken_out_; }
     void NameEntity(const std::string& new_name) { name = new_name; }
     std::string EntityName() const { return name; }
     std::string EntityClass() const { return class_name; }
@@ -271,7 +278,15 @@ class Entity : public SceneHeapObject {
     static bool FreedByFreeAll(const Entity* ent);
 
   private:
-    bool linked_ = false; // attached to a parent or the root, until Entity::FreeEntity
+    bool linked_ = false;        // attached to a parent or the root, until Entity::FreeEntity
+    bool taken_out_ = false;     // in taken_out_list instead of a child list
+    int taken_out_children_ = 0; // entities taken out whose parent pointer names this one
+    // Entities taken out of the scene graph: the list that owns them while no child list does.
+    inline static ChildList taken_out_list;
+    // Leaves whichever list holds it: its parent's child list, the root's or taken_out_list.
+    void LeaveChildList();
+    // Entities taken out of the scene graph that name this one as parent forget it.
+    void ReleaseTakenOutChildren();
     // This entity's records stop counting towards the entities they name.
     void ForgetOwnRecords();
     friend void CollisionEntityFreed(Entity* ent);

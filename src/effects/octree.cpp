@@ -17,16 +17,8 @@ namespace lumo {
 
 namespace {
 
-// Blocks taken out of their parent's child list: they keep the parent pointer, so freeing that
-// parent must clear it. Also every mesh some node names, so that a free of anything else costs
-// nothing.
-std::unordered_set<Mesh*> detached_blocks;
+// Every mesh some node names, so that a free of anything else costs nothing.
 std::unordered_set<const Entity*> node_meshes;
-
-void DetachFromParentList(Mesh* m) {
-    m->DetachFromParent();
-    detached_blocks.insert(m);
-}
 
 // The world centre of a node, engine frame (z not mirrored).
 Vector NodeCentre(const Matrix& mat, float x, float y, float z) {
@@ -45,7 +37,7 @@ void OcTreeChild::InsertOcTreeNode(Mesh* m, int level, float X, float Y, float Z
         mesh = m;
         if (m) {
             if (block) {
-                DetachFromParentList(m);
+                m->TakeOutOfSceneGraph();
             } else {
                 m->hide = 1;
             }
@@ -187,7 +179,14 @@ OcTree* OcTree::CreateOcTree(float w, float h, float d, Entity* parent) {
     return t;
 }
 
+bool OcTree::AboveThis(const Entity* ent) const {
+    for (const Entity* p = parent; p; p = p->parent)
+        if (p == ent) return true;
+    return false;
+}
+
 void OcTree::OctreeMesh(Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far) {
+    if (AboveThis(mesh)) return;
     if (mesh) {
         mesh->EntityParent(this, 1);
         mesh->HideEntity();
@@ -196,6 +195,7 @@ void OcTree::OctreeMesh(Mesh* mesh, int level, float X, float Y, float Z, float 
 }
 
 void OcTree::OctreeBlock(Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far) {
+    if (AboveThis(mesh)) return;
     root_node.InsertOcTreeNode(mesh, level, X, Y, Z, Near, Far, 1);
 }
 
@@ -262,11 +262,6 @@ void OcTree::FreeEntity() {
 }
 
 void OcTree::EntityFreed(Entity* ent) {
-    if (!detached_blocks.empty()) {
-        for (Mesh* b : detached_blocks)
-            if (b->parent == ent) b->parent = nullptr;
-        if (Mesh* m = dynamic_cast<Mesh*>(ent)) detached_blocks.erase(m);
-    }
     if (node_meshes.erase(ent) == 0) return;
     const Mesh* gone = static_cast<const Mesh*>(ent);
     for (Terrain* t : terrain_list) {

@@ -62,19 +62,22 @@ class OcTree : public Terrain {
     static OcTree* CreateOcTree(float w, float h, float d, Entity* parent = nullptr);
     // The mesh is re-parented to the octree (keeping its place in the world) and hidden.
     void OctreeMesh(Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far);
-    // The mesh leaves its parent's child list and is drawn only through the octree.
+    // The mesh is taken out of the scene graph (Entity::TakeOutOfSceneGraph) and drawn only
+    // through the octree.
     void OctreeBlock(Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far);
+    // Both refuse (nothing changes) a mesh above the octree: the octree would draw its own
+    // ancestor, and the re-parenting, a cycle.
 
     OcTree* CopyEntity(Entity* parent) override;
     void FreeEntity() override;
     void UpdateTerrain() override;
     void TreeCheck(CollisionInfo* info) override;
 
-    // Every octree lets go of a freed entity: no node names it as its mesh, no block keeps it as
-    // its parent.
+    // Every octree lets go of a freed entity: no node names it as its mesh.
     static void EntityFreed(Entity* ent);
 
   private:
+    bool AboveThis(const Entity* ent) const; // ent is one of the octree's ancestors
     void DestroyTempMeshes();
     float RadiusFactor() const;
 };

@@ -25,7 +25,7 @@ Stencil* Stencil::CreateStencil() {
 void Stencil::StencilMesh(Mesh* mesh, int mode) {
     if (!mesh) return;
     // Out of the scene graph, so that only the mask draws it; the parent pointer stays.
-    mesh->DetachFromParent();
+    mesh->TakeOutOfSceneGraph();
     meshes.push_back(mesh);
     modes.push_back(mode);
 }
@@ -49,6 +49,7 @@ void Stencil::StencilMode(int m, int o) {
 }
 
 void Stencil::EntityFreed(Entity* ent) {
+    if (!ent->TakenOutOfSceneGraph()) return; // only such meshes are in a mask
     for (Stencil* s : stencil_list) {
         for (std::size_t i = 0; i < s->meshes.size();) {
             if (s->meshes[i] == ent) {
@@ -56,8 +57,6 @@ void Stencil::EntityFreed(Entity* ent) {
                 s->modes.erase(s->modes.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            // The parent frees its children through its child list, which no longer holds the mesh.
-            if (s->meshes[i]->parent == ent) s->meshes[i]->parent = nullptr;
             ++i;
         }
     }

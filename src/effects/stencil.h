@@ -28,7 +28,8 @@ class Stencil {
     Stencil(const Stencil&) = delete;
     Stencil& operator=(const Stencil&) = delete;
 
-    // Takes mesh out of the scene graph into the mask. Mode 1 counts up, -1 down; 2 counts back
+    // Takes mesh out of the scene graph into the mask (Entity::TakeOutOfSceneGraph: it stays out
+    // until freed, which ClearWorld does too). Mode 1 counts up, -1 down; 2 counts back
     // faces down and front faces up, -2 the reverse; other modes count as the mesh before did.
     // A null mesh is ignored.
     void StencilMesh(Mesh* mesh, int mode);
@@ -38,7 +39,7 @@ class Stencil {
     void StencilMode(int m, int o);
     void UseStencil();
 
-    // A freed mesh leaves every mask; a mask mesh whose parent is freed keeps no parent.
+    // A freed mesh leaves every mask.
     static void EntityFreed(Entity* ent);
 
   private:

@@ -1,10 +1,13 @@
 // Random command sequences on random trees (fixed seed): after every command each world matrix
 // follows from the local transform, points survive world -> entity -> world, rotations stay pure,
-// global re-parenting keeps the world matrix, and freed entities are in no list.
+// global re-parenting keeps the world matrix, and freed entities are in no list. With entities taken
+// out of the scene graph among the commands, parent pointers and child lists still agree, and
+// ClearWorld frees everything.
 #include <cmath>
 #include <random>
 #include <set>
 
+#include "core/free_observer.h"
 #include "core/pick_list.h"
 #include "scene_fixture.h"
 
@@ -17,6 +20,7 @@ class RandomTree : public SceneTest {
     std::vector<Entity*> live;
     std::set<const Entity*> freed;
     const PickList& picks = Pick::ent_list;
+    bool take_outs = false; // TakeOutOfSceneGraph is one of the commands
 
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -46,7 +50,7 @@ class RandomTree : public SceneTest {
     const char* Step() {
         Entity* e = Any();
         const int glob = Int(0, 1);
-        switch (Int(0, 11)) {
+        switch (Int(0, take_outs ? 12 : 11)) {
         case 0:
             e->PositionEntity(Uniform(-20, 20), Uniform(-20, 20), Uniform(-20, 20), glob);
             return "PositionEntity";
@@ -110,30 +114,41 @@ class RandomTree : public SceneTest {
             }
             return "FreeEntity";
         }
+        case 12:
+            e->TakeOutOfSceneGraph();
+            return "TakeOutOfSceneGraph";
         default:
             Grow(1);
             return "CreatePivot";
         }
     }
 
-    void CheckAll(const char* command, int step) {
-        SCOPED_TRACE(::testing::Message() << "step " << step << ", after " << command);
-        for (Entity* e : live) {
-            ASSERT_TRUE(MatNear(e->mat, ExpectedWorld(e), 1e-4f));
-            ASSERT_TRUE(PureRotation(e->rotmat, 1e-3f));
-            const auto& siblings = e->parent ? e->parent->child_list : Global::root_ent->child_list;
-            ASSERT_EQ(std::count(siblings.begin(), siblings.end(), e), 1);
-        }
-        Entity* e = Any();
-        const float x = Uniform(-30, 30), y = Uniform(-30, 30), z = Uniform(-30, 30);
+    static void CheckRoundTrip(const Entity* e, float x, float y, float z) {
         Entity::TFormPoint(x, y, z, nullptr, e);
         Entity::TFormPoint(Entity::TFormedX(), Entity::TFormedY(), Entity::TFormedZ(), e, nullptr);
         const float tol = 2e-3f * (1 + std::fabs(x) + std::fabs(y) + std::fabs(z));
         ASSERT_NEAR(Entity::TFormedX(), x, tol);
         ASSERT_NEAR(Entity::TFormedY(), y, tol);
         ASSERT_NEAR(Entity::TFormedZ(), z, tol);
+    }
+
+    void CheckAll(const char* command, int step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step << ", after " << command);
+        for (Entity* e : live) {
+            const bool out = e->TakenOutOfSceneGraph();
+            ASSERT_TRUE(MatNear(e->mat, ExpectedWorld(e), 1e-4f));
+            ASSERT_TRUE(PureRotation(e->rotmat, 1e-3f));
+            ASSERT_FALSE(e->parent && freed.count(e->parent)) << "a parent pointer outlived its entity";
+            const auto& siblings = e->parent ? e->parent->child_list : Global::root_ent->child_list;
+            ASSERT_EQ(std::count(siblings.begin(), siblings.end(), e), out ? 0 : 1);
+        }
+        Entity* e = Any();
+        const float x = Uniform(-30, 30), y = Uniform(-30, 30), z = Uniform(-30, 30);
+        CheckRoundTrip(e, x, y, z);
+        if (HasFatalFailure()) return;
 
         ASSERT_EQ(Entity::entity_list.size(), live.size());
+
         auto none_freed = [&](const auto& list) {
             for (const Entity* f : list)
                 if (freed.count(f)) return false;
@@ -159,6 +174,33 @@ TEST_F(RandomTree, EveryCommandKeepsTheTreeConsistent) {
         }
     }
     EXPECT_FALSE(freed.empty());
+}
+
+std::set<const void*> cleared;
+void RecordCleared(FreedKind kind, const void* object) {
+    if (kind == FreedKind::Entity) cleared.insert(object);
+}
+
+TEST_F(RandomTree, EntitiesTakenOutOfTheGraphKeepParentsAndChildListsInAgreement) {
+    take_outs = true;
+    Grow(25);
+    int taken_out = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const char* command = Step();
+        CheckAll(command, step);
+        if (HasFatalFailure() || HasFailure()) {
+            ADD_FAILURE() << "stopped at step " << step << " (" << command << ")";
+            return;
+        }
+        for (const Entity* e : live) taken_out += e->TakenOutOfSceneGraph() ? 1 : 0;
+    }
+    EXPECT_GT(taken_out, 0);
+
+    const ScopedFreeObserver listen(&RecordCleared);
+    cleared.clear();
+    Global::ClearWorld(1, 0, 0);
+    for (const Entity* e : live) EXPECT_EQ(cleared.count(e), 1u);
+    EXPECT_TRUE(Entity::entity_list.empty());
 }
 
 } // namespace

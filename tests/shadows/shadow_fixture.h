@@ -23,7 +23,7 @@ class ShadowTest : public RenderTest {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
-    // Mask meshes are out of the scene graph, so ClearWorld does not free them.
+    // The mask meshes first, while the stencil that lets go of them is still there.
     static void FreeStencil(Stencil* s) {
         while (!s->meshes.empty()) s->meshes.front()->FreeEntity();
         delete s;

@@ -226,7 +226,8 @@ TEST_F(StencilTest, FreedMeshesLeaveTheMask) {
     EXPECT_EQ(StencilAt(kCx, kCy), 5);
 }
 
-TEST_F(StencilTest, MaskMeshOutlivesClearWorld) {
+// Out of the scene graph, a mask mesh is still an entity of the world: ClearWorld frees it.
+TEST_F(StencilTest, ClearWorldFreesMaskMeshesAndEmptiesTheMask) {
     WallScene();
     Mesh* holder = Mesh::CreateMesh(nullptr);
     Mesh* cube = MaskCube();
@@ -234,11 +235,10 @@ TEST_F(StencilTest, MaskMeshOutlivesClearWorld) {
     Stencil* s = NewStencil();
     s->StencilMesh(cube, 1);
     Global::ClearWorld(1, 0, 0);
-    EXPECT_EQ(cube->parent, nullptr);
-    s->UseStencil();
-    EXPECT_EQ(StencilAt(kCx, kCy), 6);
-    cube->FreeEntity();
     EXPECT_TRUE(s->meshes.empty());
+    EXPECT_TRUE(s->modes.empty());
+    s->UseStencil();
+    EXPECT_EQ(StencilAt(kCx, kCy), 5);
 }
 
 } // namespace
