@@ -40,6 +40,14 @@ template <class Step> void OnSavedStacks(Step step) {
     }
 }
 
+// The root handle, bound again when the engine's root is not the one it stands for: Graphics3D as
+// the first command binds the statics before the engine has made its root.
+void BindRoot() {
+    Entity* root = EntityOf(StaticPivot(GLOBAL_class, GLOBAL_root_ent));
+    if (!TGlobal::root_ent || TGlobal::root_ent->instance != root)
+        TGlobal::root_ent = TPivot::CreateObject(root);
+}
+
 } // namespace
 
 void TGlobal::InitGlobals() {
@@ -123,6 +131,7 @@ void TGlobal::Graphics3D(int w, int h, int d, int m, int r, int flags, int useca
     if (usecanvas == 0) platform::Graphics(w, h, d, r, flags);
     GraphicsInit();
     flat::Graphics3D(w, h, d, m, r);
+    BindRoot();
 }
 
 bool TGlobal::ColorMatrixStack() {

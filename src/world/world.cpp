@@ -68,6 +68,7 @@ void ResetEngine() {
 bool Global::Graphics3D() {
     glewInit(); // the result is not needed: entry points that did not load stay null and are checked
     StartEngine();
+    Root(); // it exists once Graphics3D has run, whatever started the engine before
     graphics3d_done = true;
 
     glDepthFunc(GL_LEQUAL);

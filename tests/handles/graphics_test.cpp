@@ -2,10 +2,12 @@
 // state and stack depths Graphics3D leaves and the 2D switch keeps balanced, and ClearWorld's flags.
 #include <GL/glew.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/entity.h"
 #include "core/global.h"
 #include "flat/flat.h"
 #include "handle_fixture.h"
@@ -22,6 +24,24 @@ TEST(GraphicsFlags, NegativeCodesArePresetsAndEverythingElseIsABackBuffer) {
     } cases[] = {{-1, 62}, {-2, 30}, {-3, 6}, {-4, 10}, {-5, 18}, {-6, 34},
                  {-7, 2},  {0, 2},   {2, 2},  {10, 2},  {62, 2},  {1000, 2}};
     for (const auto& c : cases) EXPECT_EQ(TGlobal::GraphicsFlags(c.given), c.used) << "flags " << c.given;
+}
+
+// Graphics3D as a program's first command: the statics are bound before the engine has made its
+// root, and the root handle must still stand for the root afterwards.
+TEST(Graphics3DFirst, TheRootHandleStandsForTheRootTheStartUpMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a process of its own, free of other tests' state
+    EXPECT_EXIT(
+        {
+            orvexglgraphics();
+            delete Global::root_ent; // no root made yet, as before any command
+            Global::root_ent = nullptr;
+            Graphics3D(160, 120, 0, 0, 60, -1, 0);
+            const bool bound = TGlobal::root_ent && TGlobal::root_ent->instance == Global::root_ent;
+            const Ref<TPivot> child = bound ? TPivot::CreatePivot(TGlobal::root_ent) : nullptr;
+            // Without the exit handlers: the leak check would report the window the child leaves.
+            std::_Exit(bound && child && TGlobal::root_ent->CountChildren() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 struct Depths {
