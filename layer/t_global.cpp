@@ -11,10 +11,12 @@
 #include "layer/layer_state.h"
 #include "layer/t_action.h"
 #include "layer/t_camera.h"
+#include "layer/t_hardware_info.h"
 #include "layer/t_light.h"
 #include "layer/t_mesh.h"
 #include "layer/t_pick.h"
 #include "layer/t_pivot.h"
+#include "layer/t_plinth2d.h"
 #include "layer/t_shader.h"
 #include "layer/t_shadow_object.h"
 #include "layer/t_terrain.h"
@@ -151,11 +153,12 @@ bool TGlobal::ColorMatrixStack() {
 void TGlobal::GraphicsInit() {
     flat::TextureFilter("", 9);
     glewInit();
-    // Buffer objects follow what the GL offers.
-    *vbo_enabled = (GLEW_VERSION_1_5 || GLEW_ARB_vertex_buffer_object) ? 1 : 0;
+    THardwareInfo::GetInfo();
+    *vbo_enabled = THardwareInfo::vbo_support;
 
     PushState();
     ApplyDefaults();
+    TPlinth2D::graphics_ready = true;
 }
 
 void TGlobal::PushState() {

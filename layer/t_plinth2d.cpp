@@ -5,24 +5,43 @@
 #include <GL/glew.h>
 
 #include "layer/t_global.h"
+#include "layer/t_hardware_info.h"
 #include "platform/text2d.h"
 
 namespace lumo {
 
-void TPlinth2D::Begin2D() { TGlobal::PopState(); }
+int TPlinth2D::Begin2D() {
+    if (graphics_ready) TGlobal::PopState();
+    return 0;
+}
 
-void TPlinth2D::End2D() {
+int TPlinth2D::End2D() {
+    if (!graphics_ready) return 0;
     TGlobal::PushState();
     TGlobal::ApplyDefaults();
     glDisable(GL_TEXTURE_2D);
-    if (TGlobal::alpha_enable) {
-        *TGlobal::alpha_enable = 0;
-        *TGlobal::blend_mode = 1;
-        *TGlobal::fx1 = 0;
-        *TGlobal::fx2 = 1;
-    }
+    // The next mesh drawn sets its own alpha, blend and effect states again.
+    *TGlobal::alpha_enable = 0;
+    *TGlobal::blend_mode = 1;
+    *TGlobal::fx1 = 0;
+    *TGlobal::fx2 = 1;
+    return 0;
 }
 
-void TPlinth2D::Text(int x, int y, const std::string& text) { platform::DrawText(text, x, y); }
+int TPlinth2D::Text(int x, int y, const std::string& text) {
+    if (!graphics_ready) return 0;
+    if (THardwareInfo::multitexture_support && glActiveTextureARB && glClientActiveTextureARB) {
+        glActiveTextureARB(GL_TEXTURE0);
+        glClientActiveTextureARB(GL_TEXTURE0);
+    }
+    glDisable(GL_LIGHTING);
+    glColor3f(1, 1, 1);
+    glEnable(GL_BLEND);
+    platform::GLDrawText(text, x, y);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    return 0;
+}
 
 } // namespace lumo

@@ -1,4 +1,4 @@
-// Entity and kind pointer casts of the flat interface.
+// Entity and kind pointer casts, and texture and material casts, of the flat interface.
 #include "flat/casts.h"
 
 #include "core/bone.h"
@@ -7,6 +7,7 @@
 #include "core/mesh.h"
 #include "core/pivot.h"
 #include "core/sprite.h"
+#include "effects/material.h"
 #include "effects/terrain.h"
 
 namespace lumo::flat {
@@ -26,5 +27,8 @@ Mesh* MeshOf(Entity* ent) { return dynamic_cast<Mesh*>(ent); }
 Pivot* PivotOf(Entity* ent) { return dynamic_cast<Pivot*>(ent); }
 Sprite* SpriteOf(Entity* ent) { return dynamic_cast<Sprite*>(ent); }
 Terrain* TerrainOf(Entity* ent) { return dynamic_cast<Terrain*>(ent); }
+
+Texture* TextureOf(Material* mat) { return mat; }
+Material* MaterialOf(Texture* tex) { return dynamic_cast<Material*>(tex); }
 
 } // namespace lumo::flat

@@ -1,6 +1,7 @@
-// Casts between the entity pointer and the pointer of its kind, for the handle layer, which holds
-// one address per entity and sees the engine classes only as declarations. The kind casts give
-// null when the entity is not of that kind (or is null).
+// Casts between the entity pointer and the pointer of its kind, and between a texture and a
+// material, for the handle layer, which holds one address per entity (per texture) and sees the
+// engine classes only as declarations. The kind casts give null when the object is not of that
+// kind (or is null).
 #pragma once
 
 namespace lumo {
@@ -8,10 +9,12 @@ class Bone;
 class Camera;
 class Entity;
 class Light;
+class Material;
 class Mesh;
 class Pivot;
 class Sprite;
 class Terrain;
+class Texture;
 } // namespace lumo
 
 namespace lumo::flat {
@@ -31,5 +34,8 @@ Mesh* MeshOf(Entity* ent);
 Pivot* PivotOf(Entity* ent);
 Sprite* SpriteOf(Entity* ent);
 Terrain* TerrainOf(Entity* ent);
+
+Texture* TextureOf(Material* mat);
+Material* MaterialOf(Texture* tex);
 
 } // namespace lumo::flat
