@@ -19,9 +19,12 @@ TEST(ExtensionLines, EveryNameIsALineWhateverEndsTheText) {
         const char* text;
         Lines lines;
     } cases[] = {
-        {"GL_A GL_B ", {"GL_A", "GL_B"}},      {"GL_A GL_B", {"GL_A", "GL_B"}}, // the last name has no space
-                                                                                // after it
-        {"GL_A  GL_B ", {"GL_A", "", "GL_B"}}, {" GL_A", {"", "GL_A"}},         {"", {}},
+        {"GL_A GL_B ", {"GL_A", "GL_B"}},
+        {"GL_A GL_B", {"GL_A", "GL_B"}}, // the last name has no space
+                                         // after it
+        {"GL_A  GL_B ", {"GL_A", "", "GL_B"}},
+        {" GL_A", {"", "GL_A"}},
+        {"", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(THardwareInfo::ExtensionLines(c.text), c.lines) << '"' << c.text << '"';
