@@ -58,9 +58,6 @@ class TShader : public TRegistered<TShader, Shader> {
     int UseMatrix(const std::string& name, int Mode);
     // Surfaces created from now on get this shader.
     int AmbientShader();
-
-  private:
-    Shader* Self_() const { return exists ? instance : nullptr; }
 };
 
 } // namespace lumo
