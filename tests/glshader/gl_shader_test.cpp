@@ -115,6 +115,21 @@ TEST_F(GLShaderTest, CompileErrorsNameTheStageAndLeaveNoShaderObjects) {
     }
 }
 
+TEST_F(GLShaderTest, ACompileWithoutShaderEntryPointsFailsInsteadOfCallingThem) {
+    TGLShader shader;
+    testing::internal::CaptureStdout();
+    ASSERT_NE(shader.Compile(kVert, kFrag), nullptr);
+    // With a program already made no loader runs again: the missing entry point stays missing.
+    const auto saved = glCreateShaderObjectARB;
+    glCreateShaderObjectARB = nullptr;
+    TGLShader* result = shader.Compile(kVert, kFrag);
+    glCreateShaderObjectARB = saved;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(shader.Error, 1);
+    EXPECT_NE(shader.ErrorMessage, "");
+}
+
 TEST_F(GLShaderTest, ALinkErrorIsKeptAsOne) {
     TGLShader shader;
     testing::internal::CaptureStdout();
