@@ -78,6 +78,8 @@ TEST_F(ShaderHandleTest, EachCreationGivesItsOwnRegisteredHandle) {
     // An engine shader never made into a handle has none.
     Shader* bare = flat::CreateShader("u", kVert, "void main() { gl_FragColor = vec4(0.0); }");
     EXPECT_EQ(TShader::GetObject(bare), nullptr);
+    const Ref<TShader> made = TShader::CreateObject(bare);
+    EXPECT_EQ(TShader::GetObject(bare), made);
 }
 
 TEST_F(ShaderHandleTest, ShadingCommandsReachTheirSurfaces) {
@@ -157,11 +159,8 @@ TEST_F(ShaderHandleTest, AMaterialHandleIsALiveTextureHandleOutsideTexList) {
     TGlobal::RenderWorld();
     EXPECT_EQ(Centre(), (std::array<int, 3>{0, 255, 0}));
 
-    // The engine keeps shaders for the whole run; this test lets go of its own so that the
-    // material it holds can go, and freeing the material then retires its handle.
-    Shader* shader = EngineShader(s);
-    TShader::FreeObject(shader);
-    delete shader;
+    // Once the shader holds another material instead, freeing this one retires its handle.
+    flat::ShaderMaterial(EngineShader(s), flat::LoadMaterial(image.c_str(), 0, 1, 1, 0, 1), "vol", 0);
     flat::FreeTexture(flat::TextureOf(engine));
     EXPECT_EQ(mat->exists, 0);
     EXPECT_EQ(TMaterial::GetMaterial(mat), nullptr);
