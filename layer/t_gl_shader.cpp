@@ -187,81 +187,57 @@ int TGLShader::GetUniformLocation(const std::string& Name) {
     return glGetUniformLocationARB(Handle(ProgramObject), Name.c_str());
 }
 
-int TGLShader::SetFailed(const char* what, const std::string& name) {
-    Error = 1;
-    ErrorShader = SHERROR_VARIABLE;
-    ErrorMessage = what + name + "'";
-    return 0;
+template <class Send> int TGLShader::SetUniform(const char* message, const std::string& name, Send send) {
+    const int location = GetUniformLocation(name);
+    if (location < 0) {
+        Error = 1;
+        ErrorShader = SHERROR_VARIABLE;
+        ErrorMessage = message + name + "'";
+        return 0;
+    }
+    send(location);
+    return 1;
 }
 
 int TGLShader::setUniformFloatArray1(const std::string& name, int count, const float* val) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kFloatArrayMessage, name);
-    glUniform1fv(location, count, val);
-    return 1;
+    return SetUniform(kFloatArrayMessage, name, [&](int at) { glUniform1fv(at, count, val); });
 }
 
 int TGLShader::setUniformMatrix4(const std::string& name, int count, int transpose, const float* mat) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kFloatArrayMessage, name);
-    glUniformMatrix4fv(location, count, static_cast<GLboolean>(transpose & 0xFF), mat);
-    return 1;
+    const auto flag = static_cast<GLboolean>(transpose & 0xFF);
+    return SetUniform(kFloatArrayMessage, name, [&](int at) { glUniformMatrix4fv(at, count, flag, mat); });
 }
 
 int TGLShader::setUniformFloat1(const std::string& name, float val) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kFloatMessage, name);
-    glUniform1fARB(location, val);
-    return 1;
+    return SetUniform(kFloatMessage, name, [&](int at) { glUniform1fARB(at, val); });
 }
 
 int TGLShader::setUniformFloat2(const std::string& name, float val1, float val2) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kFloatMessage, name);
-    glUniform2fARB(location, val1, val2);
-    return 1;
+    return SetUniform(kFloatMessage, name, [&](int at) { glUniform2fARB(at, val1, val2); });
 }
 
 int TGLShader::setUniformFloat3(const std::string& name, float val1, float val2, float val3) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kFloatMessage, name);
-    glUniform3fARB(location, val1, val2, val3);
-    return 1;
+    return SetUniform(kFloatMessage, name, [&](int at) { glUniform3fARB(at, val1, val2, val3); });
 }
 
 int TGLShader::setUniformFloat4(const std::string& name, float val1, float val2, float val3, float val4) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kFloatMessage, name);
-    glUniform4fARB(location, val1, val2, val3, val4);
-    return 1;
+    return SetUniform(kFloatMessage, name, [&](int at) { glUniform4fARB(at, val1, val2, val3, val4); });
 }
 
 int TGLShader::setUniformInt1(const std::string& name, int val) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kIntMessage, name);
-    glUniform1iARB(location, val);
-    return 1;
+    return SetUniform(kIntMessage, name, [&](int at) { glUniform1iARB(at, val); });
 }
 
 int TGLShader::setUniformInt2(const std::string& name, int val1, int val2) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kIntMessage, name);
-    glUniform2iARB(location, val1, val2);
-    return 1;
+    return SetUniform(kIntMessage, name, [&](int at) { glUniform2iARB(at, val1, val2); });
 }
 
 int TGLShader::setUniformInt3(const std::string& name, int val1, int val2, int val3) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kIntMessage, name);
-    glUniform3iARB(location, val1, val2, val3);
-    return 1;
+    return SetUniform(kIntMessage, name, [&](int at) { glUniform3iARB(at, val1, val2, val3); });
 }
 
 int TGLShader::setUniformInt4(const std::string& name, int val1, int val2, int val3, int val4) {
-    const int location = GetUniformLocation(name);
-    if (location < 0) return SetFailed(kIntMessage, name);
-    glUniform4iARB(location, val1, val2, val3, val4);
-    return 1;
+    return SetUniform(kIntMessage, name, [&](int at) { glUniform4iARB(at, val1, val2, val3, val4); });
 }
 
 int TGLShader::_LoadShader(const std::string& ShaderCode, int ShaderObject) {

@@ -70,7 +70,8 @@ class TGLShader {
 
   private:
     int CheckStatus(int object, std::string& error, int compiled, bool program_log);
-    int SetFailed(const char* what, const std::string& name);
+    // Sends through send(location), or records the variable error with message and name.
+    template <class Send> int SetUniform(const char* message, const std::string& name, Send send);
     bool MakeProgram(const char* line);
     void DetachAll();
 };
