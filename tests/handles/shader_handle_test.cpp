@@ -61,6 +61,15 @@ std::string WritePixelImage(const char* name, unsigned char r, unsigned char g, 
     return path;
 }
 
+// A 2x1 TGA: two 1x1 frames side by side.
+std::string WriteTwoFrameImage(const char* name) {
+    const std::string path = std::string(LUMO_TEST_BINARY_DIR) + "/" + name;
+    const unsigned char bytes[] = {0, 0, 2, 0, 0,  0, 0, 0, 0,   0, 0,   0,
+                                   2, 0, 1, 0, 24, 0, 0, 0, 255, 0, 255, 0};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return path;
+}
+
 TEST_F(ShaderHandleTest, EachCreationGivesItsOwnRegisteredHandle) {
     const std::string dir = LUMO_TEST_BINARY_DIR;
     std::ofstream(dir + "/handles_s.vert") << kVert;
@@ -164,6 +173,34 @@ TEST_F(ShaderHandleTest, AMaterialHandleIsALiveTextureHandleOutsideTexList) {
     flat::FreeTexture(flat::TextureOf(engine));
     EXPECT_EQ(mat->exists, 0);
     EXPECT_EQ(TMaterial::GetMaterial(mat), nullptr);
+}
+
+} // namespace
+} // namespace lumo::test
+
+namespace lumo::test {
+namespace {
+
+TEST_F(ShaderHandleTest, TextureCommandsOnAMaterialHandleReachTheMaterial) {
+    const int listed = Layer().tex_list.Count(), cursor = Layer().tex_list_id;
+    Material* engine = flat::LoadMaterial(WriteTwoFrameImage("handles_frames.tga").c_str(), 0, 1, 1, 0, 2);
+    const Ref<TMaterial> mat = TMaterial::CreateObject(engine);
+    ASSERT_TRUE(mat);
+    EXPECT_EQ(mat->TextureWidth(), 1); // a frame's size
+    EXPECT_EQ(mat->TextureHeight(), 1);
+    EXPECT_EQ(*mat->no_frames, 2);
+    mat->ScaleTexture(2, 3);
+    mat->TextureBlend(3);
+    // The bound fields are the material's own (the engine keeps the scale's inverse).
+    ASSERT_EQ(mat->u_scale, &engine->u_scale);
+    EXPECT_FLOAT_EQ(*mat->u_scale, 0.5f);
+    EXPECT_FLOAT_EQ(*mat->v_scale, 1 / 3.0f);
+    EXPECT_EQ(*mat->blend, 3);
+    EXPECT_EQ(Layer().tex_list.Count(), listed);
+    EXPECT_EQ(Layer().tex_list_id, cursor);
+    mat->FreeTexture();
+    EXPECT_EQ(mat->exists, 0);
+    EXPECT_EQ(Layer().tex_list.Count(), listed);
 }
 
 } // namespace
