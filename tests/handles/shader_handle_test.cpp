@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -26,6 +27,10 @@ class ShaderHandleTest : public HandleTest {
     static constexpr int kW = 160, kH = 120;
 
     void SetUp() override {
+        // Mesa's shader-cache writer can still be busy when the leak checker stops the threads at
+        // exit, and the checker's thread tracer then crashes. Mesa reads the setting when the
+        // process's first context opens.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         HandleTest::SetUp();
         Graphics3D(kW, kH, 0, 0, 60, -1, 0);
         flat::ClearTextureFilters();
