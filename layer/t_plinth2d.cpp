@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include "layer/layer_state.h"
+#include "layer/t_camera.h"
 #include "layer/t_global.h"
 #include "layer/t_hardware_info.h"
 #include "platform/text2d.h"
@@ -25,6 +27,13 @@ int TPlinth2D::End2D() {
     *TGlobal::blend_mode = 1;
     *TGlobal::fx1 = 0;
     *TGlobal::fx2 = 1;
+    // A freed camera in use is in no list: the fog then stays as the 2D drawing left it.
+    for (const Ref<TCamera>& cam : Layer().cam_list) {
+        if (cam == TGlobal::camera_in_use) {
+            cam->UpdateFog();
+            break;
+        }
+    }
     return 0;
 }
 
