@@ -56,6 +56,9 @@ Mesh* Mesh::LoadMesh(const std::string& file, Entity* parent) {
 
     Mesh* loaded = LoadAnimMesh(file, nullptr);
     if (!loaded) return nullptr;
+    // A vertex-animated mesh (MD2) counts none of the surfaces it draws, so the collapse would copy
+    // nothing: count them, so that the first frame (the vertices each surface counts) is copied.
+    if (loaded->no_surfs < 0) loaded->no_surfs = static_cast<int>(loaded->surf_list.size());
     Mesh* mesh = loaded->CollapseAnimMesh(nullptr);
     loaded->FreeEntity();
     mesh->class_name = "Mesh";

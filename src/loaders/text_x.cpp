@@ -176,9 +176,9 @@ std::size_t XTree::MatchBrace(View s) const {
 // What a parse of a sub-block's text does with the node it returns.
 enum class After { kFrameOrMesh, kMaterialList, kOther };
 
-// A frame or mesh block keeps its node for the next block at its level (which overwrites the type,
-// name and content and adds its own children); a material list hands its node to the parent and
-// starts a new one; any other block parses everything after it as its child and ends the level.
+// A frame, mesh or material list block hands its node to the parent when another block follows it
+// and starts a new one, so that the blocks after it (animation sets, templates, further frames)
+// leave it as it is; any other block parses everything after it as its child and ends the level.
 // Each level is one record of an explicit stack, so a long run of siblings (each one a level
 // deeper than the one before) costs heap, not call stack.
 XNode* XTree::Parse() {
@@ -188,16 +188,19 @@ XNode* XTree::Parse() {
         XNode* parent;
         After after;
     };
+    // Holds the top-level blocks that were handed on; without any, the last block is the root.
+    XNode* top = New();
     std::vector<Level> stack;
-    stack.push_back({Trim(body_), New(), nullptr, After::kOther});
+    stack.push_back({Trim(body_), New(), top, After::kOther});
     XNode* returned = nullptr;
     while (!stack.empty()) {
         Level& lv = stack.back();
         if (returned) {
             lv.node->children.push_back(returned);
             returned = nullptr;
-            if (lv.after == After::kMaterialList) {
-                if (lv.parent) lv.parent->children.push_back(lv.node);
+            const bool more = lv.text.find('{') != npos;
+            if (lv.after == After::kMaterialList || (lv.after == After::kFrameOrMesh && more)) {
+                lv.parent->children.push_back(lv.node);
                 lv.node = New();
             } else if (lv.after == After::kOther) {
                 returned = lv.node;
@@ -237,7 +240,9 @@ XNode* XTree::Parse() {
         }
         stack.push_back({Trim(sub), New(), sub_parent, After::kOther});
     }
-    return returned;
+    if (top->children.empty()) return returned;
+    top->children.push_back(returned);
+    return top;
 }
 
 // Blocks of a type at or below node: node itself, then its childless children of that type, then

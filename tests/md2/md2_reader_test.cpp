@@ -258,3 +258,29 @@ TEST_F(MD2Test, LoadAnimMeshReachesTheReaderByTheExactExtension) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MD2Test, LoadMeshGivesAStaticMeshOfTheFirstFrame) {
+    const std::string path = Path("static.md2");
+    ASSERT_TRUE(w::Save(path, w::Write(w::Quad(3))));
+    Mesh* m = Mesh::LoadMesh(path);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->anim, 0);
+    ASSERT_EQ(m->CountSurfaces(), 1);
+    const Surface* s = m->GetSurface(1);
+    EXPECT_EQ(s->no_verts, 4);
+    EXPECT_EQ(s->no_tris, 2);
+    EXPECT_EQ(s->vert_coords.size(), 12u); // frame 0 only
+    // Frame 0 spans 0..1 on x and y at z 1 (packed 0..2 at scale 0.5); later frames move along x.
+    m->GetBounds();
+    EXPECT_FLOAT_EQ(m->min_x, 0.0f);
+    EXPECT_FLOAT_EQ(m->max_x, 1.0f);
+    EXPECT_FLOAT_EQ(m->max_y, 1.0f);
+    EXPECT_FLOAT_EQ(m->min_z, 1.0f);
+    EXPECT_FLOAT_EQ(s->VertexU(1, 0), 1.0f);
+    EXPECT_FLOAT_EQ(s->VertexNZ(0), 1.0f); // table entry 5 is (0, 0, 1)
+    EXPECT_EQ(std::count(Entity::entity_list.begin(), Entity::entity_list.end(), m), 1);
+}
+
+} // namespace

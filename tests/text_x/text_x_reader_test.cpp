@@ -225,3 +225,43 @@ TEST_F(TextXTest, LoadMeshReachesTheReaderByTheExactExtension) {
 
 } // namespace
 } // namespace text_x_test
+
+namespace text_x_test {
+namespace {
+
+// Blocks that follow a frame or a mesh at the same level (animation sets, templates, tick rates,
+// another frame) leave the nodes read before them as they are.
+TEST_F(TextXTest, BlocksAfterAFrameLeaveItsMeshesInPlace) {
+    const std::string quad = "Mesh q { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;; 1; 4;0,1,2,3;; }";
+    const std::string frame =
+        "Frame Body { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }" + quad + "}\n";
+    const std::string anim =
+        "AnimationSet Walk { Animation { {Body} AnimationKey { 0; 1; 0;4;1,0,0,0;;; } } }\n";
+    const struct {
+        const char* name;
+        std::string body;
+        int triangles;
+    } cases[] = {
+        {"an animation set", frame + anim, 2},
+        {"a tick rate and a template", frame + "AnimTicksPerSecond { 24; }\ntemplate T { <0> DWORD n; }\n",
+         2},
+        {"a second frame", frame + "Frame Arm {" + quad + "}\n" + anim, 4},
+        {"a frame holding a mesh and a child frame",
+         "Frame Body {" + quad + "Frame Arm {" + quad + "}}\n" + anim, 4},
+        {"a block after a mesh inside its frame", "Frame Body {" + quad + "Header { 1; 0; 1; } }\n" + anim,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh* m = Read(c.body);
+        ASSERT_NE(m, nullptr);
+        ExpectConsistent(m);
+        int tris = 0;
+        for (const Surface* s : m->surf_list) tris += s->no_tris;
+        EXPECT_EQ(tris, c.triangles);
+        Global::ClearWorld(1, 0, 1);
+    }
+}
+
+} // namespace
+} // namespace text_x_test
