@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace lumo {
@@ -29,6 +30,37 @@ FileStream* OpenRegular(const std::string& name, const char* mode) {
         return nullptr;
     }
     return new FileStream(f);
+}
+
+bool SameIgnoringCase(const char* a, const std::string& b) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
+    std::size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    return !a[i] && i == b.size();
+}
+
+// The one regular file of path's folder whose name equals path's ignoring case; "" when there is
+// none or more than one (a guess between several could load the wrong image).
+std::string OneFileIgnoringCase(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty()) return "";
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return "";
+    std::string found;
+    int matches = 0;
+    while (const dirent* e = readdir(dir)) {
+        if (!SameIgnoringCase(e->d_name, base)) continue;
+        struct stat st;
+        const std::string candidate = folder + e->d_name;
+        if (stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        found = candidate;
+        ++matches;
+    }
+    closedir(dir);
+    return matches == 1 ? found : "";
 }
 
 std::string ForwardSlashes(std::string name) {
@@ -162,6 +194,18 @@ std::string ResolveResourcePath(const std::string& name) {
         return local;
     }
     return "";
+}
+
+std::string ResolveTexturePath(const std::string& name) {
+    const std::string exact = ResolveResourcePath(name);
+    if (!exact.empty()) return exact;
+    // Model files made where file names ignore case name their textures in any case.
+    const std::string path = ForwardSlashes(name);
+    if (std::string found = OneFileIgnoringCase(path); !found.empty()) return found;
+    const std::size_t slash = path.rfind('/');
+    if (resource_directory.empty()) return "";
+    return OneFileIgnoringCase(resource_directory + "/" +
+                               (slash == std::string::npos ? path : path.substr(slash + 1)));
 }
 
 } // namespace lumo

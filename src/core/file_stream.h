@@ -53,5 +53,8 @@ FileStream* OpenResourceFile(const std::string& name);
 FileStream* OpenDocumentFile(const std::string& name);
 FileStream* CreateDocumentFile(const std::string& name);
 std::string ResolveResourcePath(const std::string& name);
+// ResolveResourcePath, then, when neither name exists, the one file of the same folder whose name
+// equals it ignoring case (never a choice between several).
+std::string ResolveTexturePath(const std::string& name);
 
 } // namespace lumo

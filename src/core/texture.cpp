@@ -156,7 +156,7 @@ void Texture::Release(Texture* tex) {
 
 Texture* Texture::NewListed(const std::string& file, int flags, const FrameLayout& layout, bool& cached) {
     Texture* tex = new Texture;
-    tex->file = ResolveResourcePath(file);
+    tex->file = ResolveTexturePath(file);
     tex->flags = flags;
     tex->layout = layout;
     tex->FilterFlags();

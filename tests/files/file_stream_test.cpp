@@ -253,4 +253,40 @@ TEST_F(FileStreamTest, ResolveTriesTheNameThenTheResourceDirectory) {
     }
 }
 
+TEST_F(FileStreamTest, TexturesFallBackToTheOneFileThatMatchesIgnoringCase) {
+    const std::string lower = Write("models/test.png", "png");
+    const std::string exact = Write("models/Exact.png", "png");
+    Write("models/exact.png", "png"); // the exact name is taken even beside another spelling
+    Write("models/Image1.jpg", "jpg");
+    Write("models/IMAGE1.jpg", "jpg");
+    fs::create_directories(dir / "models/Folder.png"); // not a file
+    const std::string models = (dir / "models").string();
+    struct Case {
+        const char* what;
+        std::string res_dir;
+        std::string name;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"in the named folder", "", models + "/TEST.PNG", lower},
+        {"in the resource directory", models, "textures\\Test.Png", lower},
+        {"the exact name first", "", exact, exact},
+        {"two candidates: no guess", models, "IMAGE1.JPG", ""},
+        {"a folder is no candidate", models, "folder.PNG", ""},
+        {"no candidate", models, "roof.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resource_directory = c.res_dir;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(ResolveTexturePath(c.name), c.want);
+        ::testing::internal::GetCapturedStdout();
+    }
+    // Other resources keep the exact name.
+    resource_directory = models;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ResolveResourcePath("TEST.PNG"), "");
+    ::testing::internal::GetCapturedStdout();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "three_ds_fixture.h"
@@ -210,6 +211,36 @@ TEST_F(ThreeDSMapTest, MapsGoToSlotsZeroAndOneWithTheirValues) {
     EXPECT_FLOAT_EQ(b->tex[0]->u_pos, 0.25f);
     EXPECT_FLOAT_EQ(b->tex[0]->v_pos, 0.5f);
     EXPECT_FLOAT_EQ(b->tex[0]->angle, 45);
+}
+
+// Map names written where file names ignore case find the one file that matches beside the model;
+// two files that differ only in case are not guessed between.
+TEST_F(ThreeDSMapTest, UpperCaseMapNamesFindTheOneFileThatMatchesIgnoringCase) {
+    const std::string folder = Path("case");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"test.ppm", "Image1.ppm", "image1.PPM"}) {
+        std::FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("P6 1 1 255\n\xff\x01\x01", f);
+        std::fclose(f);
+    }
+    w::Material mat = Named("tex", 255, 255, 255, false);
+    mat.maps1 = {{"TEST.PPM"}};
+    mat.maps2 = {{"IMAGE1.PPM"}};
+    const std::string model = folder + "/model.3ds";
+    ASSERT_TRUE(w::Save(
+        model, w::Write(Objects({mat}, {WithFaceMaterials(w::Square("a", 0, 0, 0), {{"tex", {0, 1}}})}))));
+    ::testing::internal::CaptureStdout();
+    Mesh* m = Load3DS(model, nullptr);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(m, nullptr);
+    const Brush* b = m->GetSurface(1)->brush.get();
+    ASSERT_NE(b->tex[0], nullptr);
+    EXPECT_EQ(b->tex[0]->file, folder + "/test.ppm");
+    EXPECT_EQ(b->tex[0]->width, 1);
+    ASSERT_NE(b->tex[1], nullptr);
+    EXPECT_EQ(b->tex[1]->file, "");
 }
 
 } // namespace
