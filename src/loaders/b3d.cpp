@@ -17,6 +17,7 @@
 #include "core/mesh.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "loaders/file_bytes.h"
 #include "math/matrix.h"
 
 namespace lumo {
@@ -66,6 +67,12 @@ int TagOf(uint32_t packed) {
 
 int TagOf(const std::string& tag) { return tag.size() == 4 ? TagOf(Pack(tag.data())) : kNone; }
 
+const char* TagName(int tag) {
+    static constexpr const char* names[] = {"PHYS", "TEXS", "BRUS", "NODE", "ANIM",
+                                            "MESH", "VRTS", "TRIS", "BONE", "KEYS"};
+    return tag >= 0 && tag <= kKeys ? names[tag] : "BB3D";
+}
+
 // Copies count vertices from first on of an array of width floats per vertex; what the array
 // does not hold becomes 0.
 template <class T>
@@ -99,8 +106,8 @@ std::size_t InfluenceSlots(const Surface& a) {
 
 class B3DReader {
   public:
-    B3DReader(const unsigned char* data, std::size_t size, Entity* parent)
-        : data_(data), size_(size), caller_parent_(parent) {}
+    B3DReader(const unsigned char* data, std::size_t size, Entity* parent, std::string* why)
+        : data_(data), size_(size), caller_parent_(parent), why_(why) {}
     ~B3DReader() {
         for (Brush* b : brushes_) delete b;
     }
@@ -111,7 +118,13 @@ class B3DReader {
     // ---- the cursor: every read stays inside the buffer; a read past the end ends the file ----
     std::size_t Left() const { return pos_ < size_ ? size_ - pos_ : 0; }
     bool AtEnd() const { return pos_ >= size_; }
-    void EndFile() { pos_ = size_; }
+    // The file ends before what the current chunk still needs.
+    void EndFile() {
+        if (pos_ < size_)
+            NoteReason(why_, std::string("the file ends inside chunk '") + TagName(tag_) + "' at byte " +
+                                 std::to_string(pos_));
+        pos_ = size_;
+    }
     uint32_t U32() {
         if (Left() < 4) {
             EndFile();
@@ -141,7 +154,10 @@ class B3DReader {
         const std::size_t n =
             nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - start) : Left();
         std::string s(reinterpret_cast<const char*>(start), n);
-        pos_ = nul ? pos_ + n + 1 : size_;
+        if (nul)
+            pos_ += n + 1;
+        else
+            EndFile();
         return s;
     }
     // The known tag at the cursor, or kNone.
@@ -188,6 +204,7 @@ class B3DReader {
     std::size_t size_;
     std::size_t pos_ = 0;
     Entity* caller_parent_;
+    std::string* why_; // the first reason the file was refused or cut short; may be null
 
     std::vector<Texture*> textures_;
     std::vector<Brush*> brushes_; // owned
@@ -233,6 +250,8 @@ std::vector<Entity*> B3DReader::Read() {
             pos_ += 4;
             const int32_t length = Int();
             if (next == kNode && !EnterNode(length)) {
+                NoteReason(why_, "nodes nest deeper than " + std::to_string(max_node_levels) +
+                                     " levels at byte " + std::to_string(pos_ - 8));
                 refused = true;
                 break;
             }
@@ -276,6 +295,10 @@ std::vector<Entity*> B3DReader::Read() {
         for (Entity* e : tops_) e->FreeEntity();
         return {};
     }
+    if (tops_.empty())
+        NoteReason(why_, size_ >= 4 && std::memcmp(data_, "BB3D", 4) == 0
+                             ? "no 'NODE' chunk"
+                             : "not a B3D file (no 'BB3D' header)");
     // A file that ends inside a bone's keys still lists the bone.
     if (bone_ && !bone_registered_) RegisterBone();
     return tops_;
@@ -600,25 +623,19 @@ void B3DReader::RegisterBone() {
 
 } // namespace
 
-std::vector<Entity*> ReadB3D(const unsigned char* data, std::size_t size, Entity* parent) {
-    if (!data && size) return {};
-    return B3DReader(data, size, parent).Read();
+std::vector<Entity*> ReadB3D(const unsigned char* data, std::size_t size, Entity* parent, std::string* why) {
+    if (!data) size = 0;
+    return B3DReader(data, size, parent, why).Read();
 }
 
 std::vector<Entity*> LoadB3DNodes(const std::string& file, Entity* parent) {
     FileStream* stream = OpenResourceFile(file);
     if (!stream) return {};
-    std::vector<unsigned char> bytes;
-    if (std::fseek(stream->file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(stream->file);
-        if (end > 0) {
-            bytes.resize(static_cast<std::size_t>(end));
-            std::rewind(stream->file);
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream->file));
-        }
-    }
-    stream->CloseFile();
-    return ReadB3D(bytes.data(), bytes.size(), parent);
+    const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
+    std::string why;
+    std::vector<Entity*> made = ReadB3D(bytes.data(), bytes.size(), parent, &why);
+    ReportRefusal(file, why);
+    return made;
 }
 
 Mesh* LoadB3D(const std::string& file, Entity* parent) {

@@ -21,8 +21,10 @@ Mesh* LoadB3D(const std::string& file, Entity* parent);
 // Every entity the file put at the top of its hierarchy, the first node first: what a caller frees
 // to take the whole load back out of the scene. Empty when nothing was made.
 std::vector<Entity*> LoadB3DNodes(const std::string& file, Entity* parent);
-// The same from the bytes of a whole file already in memory.
-std::vector<Entity*> ReadB3D(const unsigned char* data, std::size_t size, Entity* parent);
+// The same from the bytes of a whole file already in memory. why, when given, receives the first
+// reason the file was refused or cut short ("" for a whole, readable file).
+std::vector<Entity*> ReadB3D(const unsigned char* data, std::size_t size, Entity* parent,
+                             std::string* why = nullptr);
 
 // The next four bytes as characters; the position is restored. Fewer at the end of the file.
 std::string PeekTag(FileStream* stream);

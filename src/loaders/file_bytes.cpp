@@ -22,4 +22,8 @@ std::vector<unsigned char> ReadAllAndClose(FileStream* stream) {
     return bytes;
 }
 
+void ReportRefusal(const std::string& file, const std::string& reason) {
+    if (!reason.empty()) std::fprintf(stderr, "%s: %s\n", file.c_str(), reason.c_str());
+}
+
 } // namespace lumo

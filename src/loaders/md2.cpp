@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/entity.h"
@@ -131,8 +132,11 @@ bool Fits(int64_t offset, int64_t count, int64_t record, std::size_t size) {
     return offset >= 0 && count >= 0 && offset + count * record <= static_cast<int64_t>(size);
 }
 
-bool ReadHeader(const unsigned char* data, std::size_t size, Header& h) {
-    if (size < header_size || std::memcmp(data, "IDP2", 4) != 0 || Int32(data + 4) != 8) return false;
+// The reason a header is refused, or "" when it is sound.
+std::string ReadHeader(const unsigned char* data, std::size_t size, Header& h) {
+    if (size < header_size) return "the file is shorter than an MD2 header";
+    if (std::memcmp(data, "IDP2", 4) != 0) return "not an MD2 file (no 'IDP2' magic)";
+    if (Int32(data + 4) != 8) return "MD2 version " + std::to_string(Int32(data + 4)) + ", not 8";
     h.skin_width = Int32(data + 8);
     h.skin_height = Int32(data + 12);
     h.n_vertices = Int32(data + 24);
@@ -142,16 +146,25 @@ bool ReadHeader(const unsigned char* data, std::size_t size, Header& h) {
     h.ofs_st = Int32(data + 48);
     h.ofs_tris = Int32(data + 52);
     h.ofs_frames = Int32(data + 56);
-    if (h.n_frames <= 0 || h.n_vertices <= 0 || h.n_vertices > max_vertices) return false;
-    return Fits(h.ofs_st, h.n_st, st_size, size) && Fits(h.ofs_tris, h.n_tris, tri_size, size) &&
-           Fits(h.ofs_frames, h.n_frames, frame_head_size + 4 * int64_t(h.n_vertices), size);
+    if (h.n_frames <= 0) return "no frames";
+    if (h.n_vertices <= 0 || h.n_vertices > max_vertices)
+        return "a vertex count of " + std::to_string(h.n_vertices) + " (1 to 65536 are read)";
+    if (!Fits(h.ofs_st, h.n_st, st_size, size)) return "the texture coordinates run past the end of the file";
+    if (!Fits(h.ofs_tris, h.n_tris, tri_size, size)) return "the triangles run past the end of the file";
+    if (!Fits(h.ofs_frames, h.n_frames, frame_head_size + 4 * int64_t(h.n_vertices), size))
+        return "the frames run past the end of the file";
+    return "";
 }
 
 } // namespace
 
-Mesh* ReadMD2(const unsigned char* data, std::size_t size, Entity* parent) {
-    Header h;
-    if (!data || !ReadHeader(data, size, h)) return nullptr;
+Mesh* ReadMD2(const unsigned char* data, std::size_t size, Entity* parent, std::string* why) {
+    Header h{};
+    const std::string refused = ReadHeader(data, data ? size : 0, h);
+    if (!refused.empty()) {
+        NoteReason(why, refused);
+        return nullptr;
+    }
     const std::size_t n = static_cast<std::size_t>(h.n_vertices);
     const std::size_t frames = static_cast<std::size_t>(h.n_frames);
 
@@ -230,7 +243,10 @@ Mesh* LoadMD2(const std::string& file, Entity* parent) {
     FileStream* stream = OpenDocumentFile(file);
     if (!stream) return nullptr;
     const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
-    return ReadMD2(bytes.data(), bytes.size(), parent);
+    std::string why;
+    Mesh* mesh = ReadMD2(bytes.data(), bytes.size(), parent, &why);
+    ReportRefusal(file, why);
+    return mesh;
 }
 
 } // namespace lumo

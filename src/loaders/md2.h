@@ -13,7 +13,8 @@ class Mesh;
 // Null, with nothing created, when the file cannot be opened, its header is wrong, or a count or
 // table of the header does not fit the file. Skins are not loaded.
 Mesh* LoadMD2(const std::string& file, Entity* parent);
-// The same from the bytes of a whole file already in memory.
-Mesh* ReadMD2(const unsigned char* data, std::size_t size, Entity* parent);
+// The same from the bytes of a whole file already in memory; why, when given, receives the reason
+// a file is refused.
+Mesh* ReadMD2(const unsigned char* data, std::size_t size, Entity* parent, std::string* why = nullptr);
 
 } // namespace lumo

@@ -144,6 +144,8 @@ class XTree {
     explicit XTree(View body);
     XNode* New() { return &nodes_.emplace_back(); }
     XNode* Parse();
+    // Whether a "{" of the body is never closed.
+    bool Unclosed() const { return unclosed_; }
 
   private:
     // Index, inside s, of the "}" that closes the block whose "{" lies just before s; npos when
@@ -153,6 +155,7 @@ class XTree {
     View body_;
     std::vector<std::size_t> close_of_; // per "{" of the body, the index of its "}" or npos
     std::deque<XNode> nodes_;
+    bool unclosed_ = false;
 };
 
 XTree::XTree(View body) : body_(body), close_of_(body.size(), npos) {
@@ -165,6 +168,7 @@ XTree::XTree(View body) : body_(body), close_of_(body.size(), npos) {
             open.pop_back();
         }
     }
+    unclosed_ = !open.empty();
 }
 
 std::size_t XTree::MatchBrace(View s) const {
@@ -550,16 +554,19 @@ View Body(const unsigned char* data, std::size_t size) {
 
 } // namespace
 
-Mesh* ReadX(const unsigned char* data, std::size_t size, Entity* parent) {
+Mesh* ReadX(const unsigned char* data, std::size_t size, Entity* parent, std::string* why) {
     if (!data) size = 0;
     const View head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 16));
     if (head.size() < 12 || head.substr(0, 4) != "xof " || head.substr(4, 4) != "0302" ||
-        head.substr(8, 4) != "txt ")
+        head.substr(8, 4) != "txt ") {
+        NoteReason(why, "not a text .X file of version 0302 (a cube stands in for it)");
         return Mesh::CreateCube();
+    }
     Mesh* result = Mesh::CreateMesh(parent);
     const std::string body = CleanBody(Body(data, size));
     XTree tree(body);
     XNode* root = tree.Parse();
+    if (tree.Unclosed()) NoteReason(why, "a block is not closed before the end of the file");
     XReader(result, root).Read();
     return result;
 }
@@ -568,7 +575,10 @@ Mesh* LoadX(const std::string& file, Entity* parent) {
     FileStream* stream = OpenResourceFile(file);
     if (!stream) return nullptr;
     const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
-    return ReadX(bytes.data(), bytes.size(), parent);
+    std::string why;
+    Mesh* mesh = ReadX(bytes.data(), bytes.size(), parent, &why);
+    ReportRefusal(file, why);
+    return mesh;
 }
 
 } // namespace lumo

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/brush.h"
@@ -62,8 +64,8 @@ int ColourByte(float f) {
 
 class ThreeDSReader {
   public:
-    ThreeDSReader(const unsigned char* data, std::size_t size, Entity* parent)
-        : data_(data), size_(size), parent_(parent) {}
+    ThreeDSReader(const unsigned char* data, std::size_t size, Entity* parent, std::string* why)
+        : data_(data), size_(size), parent_(parent), why_(why) {}
     ~ThreeDSReader() {
         for (Brush* b : materials_) delete b;
     }
@@ -123,6 +125,7 @@ class ThreeDSReader {
     const unsigned char* data_;
     std::size_t size_;
     Entity* parent_;
+    std::string* why_; // the first reason the file was refused or cut short; may be null
     std::size_t pos_ = 0;
     std::vector<std::size_t> ends_; // ends of the open chunks, innermost last
     bool stopped_ = false;          // a broken chunk header ends the walk
@@ -146,6 +149,9 @@ bool ThreeDSReader::Read3DSChunkHeader(Chunk& chunk) {
     while (!ends_.empty() && pos_ >= ends_.back()) ends_.pop_back();
     if (stopped_ || ends_.empty()) return false;
     if (Left() < header_size) {
+        NoteReason(why_, (Limit() == size_ ? "the file ends inside a chunk header at byte "
+                                           : "a chunk header runs past its parent at byte ") +
+                             std::to_string(pos_));
         stopped_ = true;
         return false;
     }
@@ -154,6 +160,12 @@ bool ThreeDSReader::Read3DSChunkHeader(Chunk& chunk) {
     const uint32_t length =
         uint32_t(p[2]) | uint32_t(p[3]) << 8 | uint32_t(p[4]) << 16 | uint32_t(p[5]) << 24;
     if (length < header_size || length > Left()) {
+        char id_text[8];
+        std::snprintf(id_text, sizeof id_text, "0x%04X", unsigned(id));
+        NoteReason(why_, std::string("chunk ") + id_text + " at byte " + std::to_string(pos_) +
+                             (length < header_size ? " has a length below its header's"
+                              : Limit() == size_   ? " runs past the end of the file"
+                                                   : " runs past its parent"));
         stopped_ = true;
         return false;
     }
@@ -176,7 +188,16 @@ std::string ThreeDSReader::Read3DSString() {
 Mesh* ThreeDSReader::Read() {
     ends_.push_back(size_);
     Chunk main;
-    if (!Read3DSChunkHeader(main) || main.id != kMain || main.end != size_) return nullptr;
+    if (!Read3DSChunkHeader(main)) return nullptr;
+    if (main.id != kMain) {
+        NoteReason(why_, "not a 3DS file (no main chunk 0x4D4D)");
+        return nullptr;
+    }
+    if (main.end != size_) {
+        NoteReason(why_, "the main chunk's length " + std::to_string(main.end) + " is not the file's size " +
+                             std::to_string(size_));
+        return nullptr;
+    }
     Enter(main);
     for (Chunk c; Read3DSChunkHeader(c);) {
         if (c.id == kEditor) {
@@ -405,16 +426,19 @@ void ThreeDSReader::Finish3DSSurface(bool start_new) {
 
 } // namespace
 
-Mesh* Read3DS(const unsigned char* data, std::size_t size, Entity* parent) {
-    if (!data && size) return nullptr;
-    return ThreeDSReader(data, size, parent).Read();
+Mesh* Read3DS(const unsigned char* data, std::size_t size, Entity* parent, std::string* why) {
+    if (!data) size = 0;
+    return ThreeDSReader(data, size, parent, why).Read();
 }
 
 Mesh* Load3DS(const std::string& file, Entity* parent) {
     FileStream* stream = OpenResourceFile(file);
     if (!stream) return nullptr;
     const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
-    return Read3DS(bytes.data(), bytes.size(), parent);
+    std::string why;
+    Mesh* mesh = Read3DS(bytes.data(), bytes.size(), parent, &why);
+    ReportRefusal(file, why);
+    return mesh;
 }
 
 } // namespace lumo

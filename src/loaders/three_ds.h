@@ -13,7 +13,8 @@ class Mesh;
 // Null, with nothing created, when the file cannot be opened, does not start with the main chunk
 // or the main chunk's length is not the file's size.
 Mesh* Load3DS(const std::string& file, Entity* parent);
-// The same from the bytes of a whole file already in memory.
-Mesh* Read3DS(const unsigned char* data, std::size_t size, Entity* parent);
+// The same from the bytes of a whole file already in memory; why, when given, receives the first
+// reason the file was refused or cut short.
+Mesh* Read3DS(const unsigned char* data, std::size_t size, Entity* parent, std::string* why = nullptr);
 
 } // namespace lumo

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../../tools/b3d_writer.h"
+#include "../../tools/md2_writer.h"
+#include "../../tools/three_ds_writer.h"
 #include "core/entity.h"
 #include "core/file_stream.h"
 #include "core/mesh.h"
@@ -147,6 +149,59 @@ TEST_F(MeshLoad, AB3DHierarchyLoadsWholeOrCollapsed) {
     EXPECT_NEAR(m->min_z, 0, 1e-5);
     EXPECT_NEAR(m->max_z, 5, 1e-5);
     std::remove(path.c_str());
+    resource_directory.clear();
+}
+
+// A file a reader refuses or finds cut short keeps its result and its stdout lines and adds one line
+// on standard error naming the file and the reason.
+TEST_F(MeshLoad, RefusedFilesSayWhyOnStandardError) {
+    using Bytes = std::vector<unsigned char>;
+    const Bytes b3d = b3dwriter::Write(b3dwriter::Hierarchy());
+    const std::size_t vrts =
+        std::search(b3d.begin(), b3d.end(), std::begin("VRTS"), std::end("VRTS") - 1) - b3d.begin();
+    Bytes md2_v7 = md2_writer::Write(md2_writer::Quad(2));
+    md2_writer::PutInt(md2_v7, md2_writer::kVersion, 7);
+    const Bytes md2 = md2_writer::Write(md2_writer::Quad(2));
+    const Bytes tds = three_ds_writer::Write({{}, {three_ds_writer::Square("a", 0, 0, 0)}});
+    const std::string x_0303 = "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }";
+    const std::string x_open = "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;";
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string reason; // "" for a file read whole
+        bool loads;
+    } cases[] = {
+        // Cut inside the first vertex record: the nodes before it still load.
+        {"cut.b3d", Bytes(b3d.begin(), b3d.begin() + vrts + 26),
+         "the file ends inside chunk 'VRTS' at byte " + std::to_string(vrts + 20), true},
+        {"whole.b3d", b3d, "", true},
+        {"empty.b3d", {'B', 'B', '3', 'D', 4, 0, 0, 0, 1, 0, 0, 0}, "no 'NODE' chunk", false},
+        {"text.b3d", {'h', 'e', 'l', 'l', 'o'}, "not a B3D file (no 'BB3D' header)", false},
+        {"v7.md2", md2_v7, "MD2 version 7, not 8", false},
+        {"cut.md2", Bytes(md2.begin(), md2.end() - 10), "the frames run past the end of the file", false},
+        {"cut.3ds", Bytes(tds.begin(), tds.end() - 4), "chunk 0x4D4D at byte 0 runs past the end of the file",
+         false},
+        {"v0303.x", Bytes(x_0303.begin(), x_0303.end()),
+         "not a text .X file of version 0302 (a cube stands in for it)", true},
+        {"open.x", Bytes(x_open.begin(), x_open.end()), "a block is not closed before the end of the file",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string(LUMO_TEST_BINARY_DIR) + "/refused_" + c.name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        Mesh* m = Mesh::LoadMesh(path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(m != nullptr, c.loads);
+        EXPECT_EQ(err, c.reason.empty() ? "" : path + ": " + c.reason + "\n");
+        std::remove(path.c_str());
+    }
     resource_directory.clear();
 }
 
