@@ -161,12 +161,13 @@ float ArrayField(float x, float y, float z) {
     if (!a || !a->data) return 0.0f;
     float u = x, v = y, w = z;
     a->mat.TransformVec(u, v, w, 1);
-    // Out of range (NaN included) samples nothing.
-    if (!(u > -1.0f && u < float(a->width) && v > -1.0f && v < float(a->height) && w > -1.0f &&
-          w < float(a->depth)))
+    // The cell is found by the floor: truncation would take -1 < u < 0 into cell 0 with a negative
+    // weight and extrapolate a field beyond the low faces. Out of range (NaN included) is 0.
+    const float fi = std::floor(u), fj = std::floor(v), fk = std::floor(w);
+    if (!(fi >= 0.0f && fi < float(a->width) && fj >= 0.0f && fj < float(a->height) && fk >= 0.0f &&
+          fk < float(a->depth)))
         return 0.0f;
-    const int i = int(u), j = int(v), k = int(w);
-    if (i < 0 || i >= a->width || j < 0 || j >= a->height || k < 0 || k >= a->depth) return 0.0f;
+    const int i = int(fi), j = int(fj), k = int(fk);
     // The neighbours past the last grid point are the last one again.
     const std::ptrdiff_t di = i + 1 < a->width ? 1 : 0;
     const std::ptrdiff_t dj = j + 1 < a->height ? std::ptrdiff_t(a->width) : 0;

@@ -247,8 +247,18 @@ TEST_F(FluidTest, ArrayFieldClampsNeighboursToTheGrid) {
     Fluid::active_array = a;
     const struct {
         float u, v, w, want;
-    } cases[] = {{0.5f, 0.5f, 0.5f, 3.5f}, {1.5f, 0, 0, 1}, {1.5f, 1.5f, 1.5f, 7},
-                 {0, 1.25f, 1, 6},         {2.0f, 0, 0, 0}, {0, 0, -1.5f, 0}};
+    } cases[] = {{0.5f, 0.5f, 0.5f, 3.5f},
+                 {1.5f, 0, 0, 1},
+                 {1.5f, 1.5f, 1.5f, 7},
+                 {0, 1.25f, 1, 6},
+                 {2.0f, 0, 0, 0},
+                 {0, 0, -1.5f, 0},
+                 // Just below a low face is outside, not an extrapolation of the first cell.
+                 {-0.5f, 0.5f, 0.5f, 0},
+                 {0.5f, -0.5f, 0.5f, 0},
+                 {0.5f, 0.5f, -0.5f, 0},
+                 {std::nanf(""), 0, 0, 0},
+                 {0, INFINITY, 0, 0}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(ArrayField(c.u, c.v, c.w), c.want) << c.u << " " << c.v << " " << c.w;
     Fluid::active_array = nullptr;

@@ -156,6 +156,26 @@ TEST_F(FluidRender, FieldArrayFollowsItsMovedFluid) {
     }
 }
 
+// A 4 x 4 x 4 grid of ones: the field is 1 over the grid's cells and 0 outside them, so the surface
+// at 0.5 lies on the grid's faces and grows nothing beyond them.
+TEST_F(FluidRender, FieldArraySurfaceStaysInsideItsGrid) {
+    const std::vector<float> grid(4 * 4 * 4, 1.0f);
+    MakeCamera();
+    Fluid* f = Fluid::CreateFluid();
+    f->FluidArray(grid.data(), 4, 4, 4);
+    const Point at{-2, -2, 4};
+    f->PositionEntity(at[0], at[1], at[2]);
+    Global::RenderWorld();
+    const std::vector<Point> verts = Vertices(*f);
+    ASSERT_FALSE(verts.empty());
+    for (int k = 0; k < 3; ++k) {
+        const auto [lo, hi] = std::minmax_element(
+            verts.begin(), verts.end(), [k](const Point& a, const Point& b) { return a[k] < b[k]; });
+        EXPECT_NEAR((*lo)[k], at[k], 0.25f) << "axis " << k;
+        EXPECT_NEAR((*hi)[k], at[k] + 4, 0.25f) << "axis " << k;
+    }
+}
+
 // Inside a sphere of radius 10 with the view cutting it: every node on the edge of the view still
 // samples true field values, and a second render from the same place gives the same polygons.
 TEST_F(FluidRender, CameraInsideTheFieldWithTheViewCuttingIt) {
