@@ -203,6 +203,11 @@ CSGTriangle* CSGTriangle::Create(Mesh* mesh, Surface* surf, const Corner& c0, co
     return csg_list.back().get();
 }
 
+void CSGTriangle::ClearAll() {
+    csg_list.clear();
+    pieces_made.clear();
+}
+
 void CSGTriangle::FromMesh(Mesh* m) {
     for (int i = 1; i <= m->CountSurfaces(); ++i) {
         Surface* s = m->GetSurface(i);
@@ -212,7 +217,10 @@ void CSGTriangle::FromMesh(Mesh* m) {
                 const int v = s->TriangleVertex(tri, k);
                 c[k] = {s->VertexX(v), s->VertexY(v), s->VertexZ(v), s->VertexU(v, 0), s->VertexV(v, 0)};
             }
-            Create(m, s, c[0], c[1], c[2], 0);
+            if (CSGTriangle* t = Create(m, s, c[0], c[1], c[2], 0)) {
+                t->origin = int(pieces_made.size());
+                pieces_made.push_back(1);
+            }
         }
     }
 }
@@ -246,7 +254,13 @@ bool CSGTriangle::Split(const CSGTriangle& t, const CSGTriangle& cutter, bool ap
     }
     Mesh* m = t.mesh;
     Surface* s = t.surf;
-    const auto add = [&](const Corner& a, const Corner& b, const Corner& c) { Create(m, s, a, b, c, tag); };
+    const int origin = t.origin;
+    const auto add = [&](const Corner& a, const Corner& b, const Corner& c) {
+        CSGTriangle* piece = Create(m, s, a, b, c, tag);
+        if (!piece || origin < 0 || size_t(origin) >= pieces_made.size()) return;
+        piece->origin = origin;
+        ++pieces_made[size_t(origin)];
+    };
     if (e01 && e12) {
         add(p0, i01, i12), add(p0, i12, p2), add(i01, p1, i12);
     } else if (e12 && e20) {
@@ -288,7 +302,12 @@ void CSGTriangle::SplitPass(Mesh* m) {
         ++r;
         for (auto at = mine.begin(); at != mine.end();) {
             const CSGTriangle& t = ***at;
-            if (t.tag >= r || !BoxesOverlap(t, *s) || !Split(t, *s, false, r) || !Split(*s, t, false, r)) {
+            // A triangle cut into its most pieces stays as it is: the result may be less exact there,
+            // but every pass is bounded by the input.
+            const bool spent = t.origin >= 0 && size_t(t.origin) < pieces_made.size() &&
+                               pieces_made[size_t(t.origin)] + 3 > max_pieces;
+            if (spent || t.tag >= r || !BoxesOverlap(t, *s) || !Split(t, *s, false, r) ||
+                !Split(*s, t, false, r)) {
                 ++at;
                 continue;
             }
@@ -315,7 +334,7 @@ Mesh* MeshCSG(Mesh* a, Mesh* b, int method) {
     CSGTriangle::FromMesh(p);
     SplitUntilSettled(out);
     CSGRebuild(out, b, method == 2, false);
-    CSGTriangle::csg_list.clear();
+    CSGTriangle::ClearAll();
 
     Mesh* q = WorldCopy(a);
     CSGTriangle::FromMesh(q);
@@ -325,7 +344,7 @@ Mesh* MeshCSG(Mesh* a, Mesh* b, int method) {
     // (a's copy is never kept), or the common face would be missing.
     CSGRebuild(p, a, method != 1, method != 0);
     q->FreeEntity();
-    CSGTriangle::csg_list.clear();
+    CSGTriangle::ClearAll();
 
     // What is kept of b lines the hole in a.
     if (method == 0) p->FlipMesh();

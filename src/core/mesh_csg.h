@@ -5,6 +5,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace lumo {
 
@@ -25,9 +26,17 @@ class CSGTriangle {
     float d = 0;                  // plane term: -(p0 . normal)
     int tag = 0;                  // splitting step that made it; 0 for triangles read from meshes
     float box_lo[3], box_size[3]; // corner bounds, each side at least 0.01 (the overlap test's)
+    int origin = -1;              // the triangle read from a mesh it is a piece of; -1: none
 
     // Every record of the running operation, in creation order; owns them.
     inline static std::list<std::unique_ptr<CSGTriangle>> csg_list;
+    // Per triangle read from a mesh (by origin), the records made from it so far. Its pieces are
+    // not cut once that reaches max_pieces, so that coincident or densely crossing meshes cannot
+    // make work without bound: the pieces so far are kept and the result stays a valid mesh.
+    inline static std::vector<int> pieces_made;
+    static constexpr int max_pieces = 2048;
+    // Empties csg_list and pieces_made.
+    static void ClearAll();
 
     // Null (nothing listed) for a sliver: height or an edge below 0.01.
     static CSGTriangle* Create(Mesh* mesh, Surface* surf, const Corner& c0, const Corner& c1,

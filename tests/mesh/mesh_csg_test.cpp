@@ -434,6 +434,32 @@ TEST(CSGTriangleTest, SliversNeverBecomeTriangles) {
     CSGTriangle::csg_list.clear();
 }
 
+// A triangle whose pieces used up their number is no longer cut, the pieces so far stay, and one
+// with room left is cut as before.
+TEST_F(MeshCSGTest, PiecesStopBeingCutAtTheirMostPerTriangle) {
+    for (const bool spent : {false, true}) {
+        SCOPED_TRACE(spent ? "spent" : "room left");
+        Mesh* a = Mesh::CreateCube();
+        Mesh* b = Mesh::CreateCube();
+        b->PositionEntity(0.5f, 0.4f, 0.3f);
+        Mesh* wb = b->CopyMesh(nullptr);
+        wb->PositionMesh(0.5f, 0.4f, 0.3f);
+        CSGTriangle::FromMesh(a);
+        CSGTriangle::FromMesh(wb);
+        ASSERT_EQ(CSGTriangle::pieces_made.size(), 24u);
+        if (spent)
+            for (int& n : CSGTriangle::pieces_made) n = CSGTriangle::max_pieces;
+        CSGTriangle::SplitPass(a);
+        EXPECT_EQ(CSGTriangle::csg_list.size() == 24u, spent);
+        for (const auto& t : CSGTriangle::csg_list) {
+            ASSERT_GE(t->origin, 0);
+            EXPECT_EQ(t->origin < 12, t->mesh == a); // pieces keep the triangle they came from
+        }
+        CSGTriangle::ClearAll();
+        Global::ClearWorld(1, 0, 0);
+    }
+}
+
 TEST(TriTriIntersectTest, CasesInBothOrders) {
     struct Case {
         const char* what;
