@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <new>
 
 #include "core/camera.h"
 #include "core/file_stream.h"
@@ -51,6 +53,9 @@ size_t Geosphere::MapIndex(float mx, float mz) const {
 }
 
 Geosphere* Geosphere::CreateGeosphere(int b, Entity* parent) {
+    // The grid first: a size it cannot be made for gives no geosphere, and nothing is listed.
+    std::vector<float> height, vertex_data;
+    if (b >= 4 && !ZeroedGrid("CreateGeosphere", b, height, 1, vertex_data, 5)) return nullptr;
     Geosphere* g = new Geosphere();
     SplitThresholds(b, g->level2dzsize);
     g->ShaderMat = Global::ambient_shader;
@@ -62,9 +67,8 @@ Geosphere* Geosphere::CreateGeosphere(int b, Entity* parent) {
         g->size = float(b / 2);
         g->hsize = float(b / 4);
         g->vsize = 0.05f;
-        const size_t points = size_t(b + 1) * size_t(b + 1);
-        g->height.assign(points, 0.0f);
-        g->vertex_data.assign(points * 5, 0.0f);
+        g->height.swap(height);
+        g->vertex_data.swap(vertex_data);
         g->BuildOctahedron();
         g->UpdateGeoNormals(false);
     }
@@ -159,7 +163,15 @@ Geosphere* Geosphere::LoadGeosphere(const std::string& file, Entity* parent) {
     // Every read stays inside the image: the last column reaches into the next row, the last
     // rows and the south pole past the bottom of a map no taller than half its width.
     auto pixel = [&](long i) { return float(pixels[std::clamp(i, 0L, count - 1)]); };
-    std::vector<float> gx(size_t(count), 0.0f), gz(size_t(count), 0.0f);
+    std::vector<float> gx, gz;
+    try {
+        gx.assign(size_t(count), 0.0f);
+        gz.assign(size_t(count), 0.0f);
+    } catch (const std::bad_alloc&) {
+        stbi_image_free(pixels);
+        std::fprintf(stderr, "LoadGeosphere: %s: a map of %d x %d is too large\n", file.c_str(), w, h);
+        return nullptr;
+    }
     for (int row = 1; row <= h - 2; ++row) {
         for (int col = 1; col <= w; ++col) {
             const long i = long(w) * row + col;
@@ -169,6 +181,10 @@ Geosphere* Geosphere::LoadGeosphere(const std::string& file, Entity* parent) {
         }
     }
     Geosphere* g = CreateGeosphere(w, parent);
+    if (!g) {
+        stbi_image_free(pixels);
+        return nullptr;
+    }
     const int s = int(g->size);
     for (int mz = 0; mz < s; ++mz) {
         for (int mx = 0; mx <= s; ++mx) {

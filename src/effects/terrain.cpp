@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "core/camera.h"
 #include "core/file_stream.h"
@@ -58,7 +62,32 @@ void Terrain::Unregister() {
     if (it != terrain_list.end()) terrain_list.erase(it);
 }
 
+bool Terrain::ZeroedGrid(const char* command, int side, std::vector<float>& a, std::size_t a_per,
+                         std::vector<float>& b, std::size_t b_per) {
+    const uint64_t row = uint64_t(std::max(side, 0)) + 1;
+    const uint64_t points = row * row; // below 2^63 for every int side
+    const uint64_t most = std::max<uint64_t>({a_per, b_per, 1});
+    bool made = points <= a.max_size() / most;
+    if (made) {
+        try {
+            std::vector<float> na(points * a_per, 0.0f), nb(points * b_per, 0.0f);
+            a.swap(na);
+            b.swap(nb);
+        } catch (const std::bad_alloc&) {
+            made = false;
+        } catch (const std::length_error&) {
+            made = false;
+        }
+    }
+    if (!made) std::fprintf(stderr, "%s: a size of %d is too large for its height grid\n", command, side);
+    return made;
+}
+
 Terrain* Terrain::CreateTerrain(int size, Entity* parent) {
+    // The grid first: a size it cannot be made for gives no terrain, and nothing is listed.
+    // Zeroed: no loader writes the x = size row, and normals are read back there.
+    std::vector<float> height, normals;
+    if (size > 0 && !ZeroedGrid("CreateTerrain", size, height, 1, normals, 3)) return nullptr;
     Terrain* t = new Terrain();
     SplitThresholds(size, t->level2dzsize);
     t->ShaderMat = Global::ambient_shader;
@@ -68,10 +97,8 @@ Terrain* Terrain::CreateTerrain(int size, Entity* parent) {
     if (size > 0) {
         t->size = float(size);
         t->vsize = 30;
-        const size_t points = size_t(size + 1) * size_t(size + 1);
-        // Zeroed: no loader writes the x = size row, and normals are read back there.
-        t->height.assign(points, 0.0f);
-        t->normals.assign(points * 3, 0.0f);
+        t->height.swap(height);
+        t->normals.swap(normals);
     }
     return t;
 }
@@ -83,6 +110,10 @@ Terrain* Terrain::LoadTerrain(const std::string& file, Entity* parent) {
     Terrain* t = nullptr;
     if (pixels && w > 0) {
         t = CreateTerrain(w, parent);
+        if (!t) {
+            stbi_image_free(pixels);
+            return nullptr;
+        }
         const int s = w;
         // Rows past the image's height (a map shorter than wide) stay flat.
         const int rows = std::min(w, h);
@@ -237,7 +268,8 @@ float Terrain::TerrainY(float x, float y, float z) const {
     const Vector local = ConvertPoint(x, y, z, nullptr, this);
     const float tx = local.x;
     const float g = -local.z; // grid z
-    if (height.empty() || tx < 0.0f || g < 0.0f || tx > size || g > size) return 0.0f;
+    // A NaN coordinate is outside too (every comparison with it fails), before any int conversion.
+    if (height.empty() || !(tx >= 0.0f && g >= 0.0f && tx <= size && g <= size)) return 0.0f;
     const int ix = int(std::floor(tx)), iz = int(std::floor(g));
     auto corner = [&](int cx, int cz, float* p) {
         p[0] = float(cx);

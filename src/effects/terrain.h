@@ -68,6 +68,11 @@ class Terrain : public TerrainKind {
 
     // The split threshold of each depth for a terrain of the given size.
     static void SplitThresholds(int size, float (&out)[21]);
+    // a and b sized to a_per and b_per zeroed floats per point of a (side + 1)^2 grid; false, with
+    // one line on standard error naming the command and nothing changed, when that count
+    // overflows or cannot be allocated.
+    static bool ZeroedGrid(const char* command, int side, std::vector<float>& a, std::size_t a_per,
+                           std::vector<float>& b, std::size_t b_per);
 
   protected:
     // The tree for an empty collection, for a new terrain kind or a copy.

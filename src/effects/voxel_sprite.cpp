@@ -85,9 +85,9 @@ VoxelSprite* VoxelSprite::CreateVoxelSprite(int n, Entity* parent) {
     const bool build = n >= 1 && n <= max_slice_count;
     for (int stack = 0; stack < 3; ++stack) {
         Surface* s = v->CreateSurface();
-        for (int i = -n; build && i <= n; ++i) {
-            AddSlice(*s, stack, float(i) / float(n), float(n + i) / float(2 * n));
-        }
+        // The range is tested before -n is taken: -INT_MIN overflows.
+        if (!build) continue;
+        for (int i = -n; i <= n; ++i) AddSlice(*s, stack, float(i) / float(n), float(n + i) / float(2 * n));
     }
     v->reset_bounds = 0;
 

@@ -1,6 +1,7 @@
 // Voxel sprites: the three slice stacks and their level lists, the stack and level one draw takes,
 // the slice seen through the centre of the window, and the state the sprite leaves for the meshes
 // drawn after it.
+#include <climits>
 #include <cmath>
 
 #include "effects/voxel_sprite.h"
@@ -112,7 +113,8 @@ TEST_F(VoxelSpriteTest, TheLevelGrowsWithDistanceAndStaysAmongTheLevelsBuilt) {
 TEST_F(VoxelSpriteTest, SliceCountsOutsideTheIndexRangeGiveASpriteThatDrawsNothing) {
     struct Case {
         int n, quads;
-    } cases[] = {{0, 0}, {-3, 0}, {8192, 0}, {1 << 30, 0}, {1, 3}, {VoxelSprite::max_slice_count, 16383}};
+    } cases[] = {{0, 0},       {-3, 0},      {8192, 0}, {1 << 30, 0},
+                 {INT_MIN, 0}, {INT_MAX, 0}, {1, 3},    {VoxelSprite::max_slice_count, 16383}};
     for (const Case& c : cases) {
         Global::ClearWorld(1, 0, 0);
         Camera* cam = MakeCamera(0, 0, 255);

@@ -1,10 +1,12 @@
 // Terrain data: split thresholds, height edits and queries, the surface height under a point,
 // height-map loading and its normals, copies, frees and the collision split's edge cases.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/entity.h"
 #include "core/mesh_collider.h"
+#include "effects/geosphere.h"
 #include "physics/collision_info.h"
 #include "terrain_fixture.h"
 
@@ -85,6 +87,47 @@ TEST_F(TerrainTest, HeightEditsAndReadsOutsideTheGridTouchNothing) {
     empty->ModifyTerrain(0, 0, 1.0f);
     EXPECT_EQ(empty->TerrainHeight(0, 0), 0.0f);
     EXPECT_EQ(empty->TerrainY(0, 0, 0), 0.0f);
+}
+
+// Sizes whose grid cannot be counted give no object and one line on standard error; nothing is
+// listed and no exception leaves the command.
+TEST_F(TerrainTest, SizesTooLargeForTheirGridGiveNothingAndOneLine) {
+    const std::size_t entities = Entity::entity_list.size(), terrains = Terrain::terrain_list.size();
+    const struct {
+        const char* command;
+        int size;
+        Terrain* (*create)(int);
+    } cases[] = {
+        {"CreateTerrain", INT_MAX, [](int s) { return Terrain::CreateTerrain(s); }},
+        {"CreateTerrain", 1 << 30, [](int s) { return Terrain::CreateTerrain(s); }},
+        {"CreateGeosphere", INT_MAX, [](int s) -> Terrain* { return Geosphere::CreateGeosphere(s); }},
+        {"CreateGeosphere", 1 << 30, [](int s) -> Terrain* { return Geosphere::CreateGeosphere(s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + std::string(" ") + std::to_string(c.size));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(c.create(c.size), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(c.command) + ": a size of " +
+                                                                std::to_string(c.size) +
+                                                                " is too large for its height grid\n");
+    }
+    EXPECT_EQ(Entity::entity_list.size(), entities);
+    EXPECT_EQ(Terrain::terrain_list.size(), terrains);
+}
+
+// A point with a NaN or infinite coordinate is outside the terrain: height 0, as any outside point.
+TEST_F(TerrainTest, NaNAndInfinitePointsAreOutside) {
+    Terrain* t = Terrain::CreateTerrain(4);
+    for (float& h : t->height) h = 0.5f;
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float points[][3] = {{nan, 0, -1}, {1, 0, nan},    {inf, 0, -1},
+                               {1, 0, -inf}, {-inf, 0, inf}, {nan, nan, nan}};
+    for (const auto& p : points) {
+        EXPECT_EQ(t->TerrainY(p[0], p[1], p[2]), 0.0f) << p[0] << "," << p[1] << "," << p[2];
+        t->TerrainX(p[0], p[1], p[2]); // no conversion to int: any value, no undefined behaviour
+        t->TerrainZ(p[0], p[1], p[2]);
+    }
+    EXPECT_NEAR(t->TerrainY(1, 0, -1), 15, 1e-4); // an inside point still reads its height
 }
 
 // A 16 x 16 map, flat but for grid point (8, 8) at height 1 (30 units). Grid z is the engine's -z.
