@@ -164,7 +164,8 @@ TEST_F(MeshLoad, RefusedFilesSayWhyOnStandardError) {
     const Bytes md2 = md2_writer::Write(md2_writer::Quad(2));
     const Bytes tds = three_ds_writer::Write({{}, {three_ds_writer::Square("a", 0, 0, 0)}});
     const std::string x_0303 = "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }";
-    const std::string x_open = "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;";
+    const std::string x_whole = "xof 0302txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }";
+    const std::string x_open = x_whole.substr(0, x_whole.size() - 1);
     const struct {
         const char* name;
         Bytes bytes;
@@ -181,6 +182,9 @@ TEST_F(MeshLoad, RefusedFilesSayWhyOnStandardError) {
         {"cut.md2", Bytes(md2.begin(), md2.end() - 10), "the frames run past the end of the file", false},
         {"cut.3ds", Bytes(tds.begin(), tds.end() - 4), "chunk 0x4D4D at byte 0 runs past the end of the file",
          false},
+        {"whole.md2", md2, "", true},
+        {"whole.3ds", tds, "", true},
+        {"whole.x", Bytes(x_whole.begin(), x_whole.end()), "", true},
         {"v0303.x", Bytes(x_0303.begin(), x_0303.end()),
          "not a text .X file of version 0302 (a cube stands in for it)", true},
         {"open.x", Bytes(x_open.begin(), x_open.end()), "a block is not closed before the end of the file",
