@@ -15,6 +15,15 @@ class Pivot;
 class Sprite;
 class Terrain;
 class Texture;
+
+// The effect kinds of the terrain, particle, fluid and voxel handles.
+class Blob;
+class Fluid;
+class Geosphere;
+class OcTree;
+class ParticleBatch;
+class ParticleEmitter;
+class VoxelSprite;
 } // namespace lumo
 
 namespace lumo::flat {
@@ -37,5 +46,22 @@ Terrain* TerrainOf(Entity* ent);
 
 Texture* TextureOf(Material* mat);
 Material* MaterialOf(Texture* tex);
+
+// Effect kinds. A copy the engine makes as a plain mesh (of a fluid or a voxel sprite) is none of them.
+Entity* EntityOf(Blob* obj);
+Entity* EntityOf(Fluid* obj);
+Entity* EntityOf(Geosphere* obj);
+Entity* EntityOf(OcTree* obj);
+Entity* EntityOf(ParticleBatch* obj);
+Entity* EntityOf(ParticleEmitter* obj);
+Entity* EntityOf(VoxelSprite* obj);
+
+Blob* BlobOf(Entity* ent);
+Fluid* FluidOf(Entity* ent);
+Geosphere* GeosphereOf(Entity* ent);
+OcTree* OcTreeOf(Entity* ent);
+ParticleBatch* ParticleBatchOf(Entity* ent);
+ParticleEmitter* ParticleEmitterOf(Entity* ent);
+VoxelSprite* VoxelSpriteOf(Entity* ent);
 
 } // namespace lumo::flat

@@ -1,0 +1,21 @@
+// TConstraint: the holder of an engine distance constraint between two entities. Not registered
+// or listed; the layer never frees the engine record, which may go with one of its entities.
+#pragma once
+
+#include "layer/ref.h"
+
+namespace lumo {
+
+class Constraint;
+class TEntity;
+
+class TConstraint {
+  public:
+    Constraint* instance = nullptr;
+
+    static Ref<TConstraint> CreateObject(Constraint* inst);
+    static Constraint* GetInstance(const Ref<TConstraint>& obj);
+    static Ref<TConstraint> CreateConstraint(const Ref<TEntity>& p1, const Ref<TEntity>& p2, float l);
+};
+
+} // namespace lumo

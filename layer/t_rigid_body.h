@@ -1,0 +1,23 @@
+// TRigidBody: the holder of an engine rigid body driven by four point entities. Not registered or
+// listed; the layer never frees the engine record, which may go with one of its entities.
+#pragma once
+
+#include "layer/ref.h"
+
+namespace lumo {
+
+class RigidBody;
+class TEntity;
+
+class TRigidBody {
+  public:
+    RigidBody* instance = nullptr;
+
+    static Ref<TRigidBody> CreateObject(RigidBody* inst);
+    static RigidBody* GetInstance(const Ref<TRigidBody>& obj);
+    static Ref<TRigidBody> CreateRigidBody(const Ref<TEntity>& body, const Ref<TEntity>& p1,
+                                           const Ref<TEntity>& p2, const Ref<TEntity>& p3,
+                                           const Ref<TEntity>& p4);
+};
+
+} // namespace lumo
