@@ -102,6 +102,9 @@ void CheckOnce(std::ostringstream& out, const char* name, const TList<TEntity>& 
 
     Live live;
     Walk(Global::Root(), live);
+    // Meshes out of the scene graph (octree blocks, stencil masks, shadow meshes) are still listed.
+    for (Entity* e : Entity::entity_list)
+        if (!live.entities.count(e)) Walk(e, live);
     std::set<const void*> textures(Texture::tex_list.begin(), Texture::tex_list.end());
     std::set<const void*> actions(Action::action_list.begin(), Action::action_list.end());
     CheckRegistry(out, "entity_map", L.entity_map, live.entities, &InstanceOf<TEntity>);
