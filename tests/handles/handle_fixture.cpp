@@ -106,7 +106,14 @@ void CheckOnce(std::ostringstream& out, const char* name, const TList<TEntity>& 
     for (Entity* e : Entity::entity_list)
         if (!live.entities.count(e)) Walk(e, live);
     std::set<const void*> textures(Texture::tex_list.begin(), Texture::tex_list.end());
-    std::set<const void*> actions(Action::action_list.begin(), Action::action_list.end());
+    // Running actions and the ones appended to them, waiting to start.
+    std::set<const void*> actions;
+    std::vector<Action*> pending(Action::action_list.begin(), Action::action_list.end());
+    while (!pending.empty()) {
+        Action* a = pending.back();
+        pending.pop_back();
+        if (actions.insert(a).second) pending.insert(pending.end(), a->next_actions.begin(), a->next_actions.end());
+    }
     CheckRegistry(out, "entity_map", L.entity_map, live.entities, &InstanceOf<TEntity>);
     CheckRegistry(out, "matrix_map", L.matrix_map, live.matrices, &InstanceOf<TMatrix>);
     CheckRegistry(out, "brush_map", L.brush_map, live.brushes, &InstanceOf<TBrush>);
