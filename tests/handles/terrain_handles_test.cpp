@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/program_object.h"
 #include "effects/shader.h"
 #include "effects/terrain.h"
 #include "flat/casts.h"
@@ -102,8 +103,13 @@ TEST_F(TerrainHandleTest, FieldsReadTheEngineTerrainAndTheShaderIsTheOneOfBindin
     EXPECT_EQ(t->TerrainHeight(2, 3), 0.0f);
     first_h->Retire();
     second_h->Retire();
-    delete first;
-    delete second;
+    for (Shader* s : {first, second}) {
+        if (ProgramObject* p = s->program) { // made when a window is open
+            std::erase(ProgramObject::program_list, p);
+            delete p;
+        }
+        delete s;
+    }
 }
 
 // OctreeMesh re-parents the mesh to the octree, OctreeBlock takes it out of the scene graph: either
