@@ -4,6 +4,7 @@
 #include "flat/accessors.h"
 #include "flat/flat.h"
 #include "flat/ids.h"
+#include "layer/bound_field.h"
 #include "layer/layer_state.h"
 #include "layer/mirror.h"
 #include "layer/t_entity.h"
@@ -16,10 +17,13 @@ namespace {
 
 Ref<TAction> Lookup(Action* obj) { return TAction::GetObject(obj); }
 
+constexpr FieldRef<TAction, int> kInts[] = {{&TAction::act, flat::ACTION_act}};
+
 } // namespace
 
 void TAction::InitFields() {
-    act = flat::ActionFieldInt(instance, flat::ACTION_act);
+    Action* a = instance;
+    BindFields(*this, kInts, [a](int id) { return flat::ActionFieldInt(a, id); });
     AddList_();
     exists = 1;
 }
@@ -44,13 +48,7 @@ void TAction::FreeAction() {
     SyncCursors();
 }
 
-void TAction::Retire() {
-    // What the action's kind reads once the engine action is gone.
-    static int completed = 0;
-    completed = 0;
-    act = &completed;
-    TRegistered::Retire();
-}
+void TAction::UnbindFields() { StandInFields(*this, kInts); }
 
 void TAction::AddList_() {
     LayerState& L = Layer();

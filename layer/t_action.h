@@ -1,6 +1,6 @@
 // TAction: the handle of an engine action, registered in action_map and mirrored in action_list.
 // The engine deletes finished actions by itself; the free observer then retires the handle, whose
-// act pointer from then on reads a layer-owned ACT_COMPLETED instead of freed memory.
+// act pointer from then on reads the type's zeroed stand-in (ACT_COMPLETED) instead of freed memory.
 #pragma once
 
 #include "layer/t_registered.h"
@@ -25,7 +25,7 @@ class TAction : public TRegistered<TAction, Action> {
     void AppendAction(const Ref<TAction>& act2);
     void FreeAction();
 
-    void Retire() override;
+    void UnbindFields() override;
 };
 
 } // namespace lumo

@@ -10,7 +10,8 @@ class TFluid;
 class TBlob : public TEntity {
   public:
     static Ref<TBlob> CreateObject(Entity* inst);
-    static Ref<TBlob> CreateBlob(const Ref<TFluid>& fluid, float radius, const Ref<TEntity>& parent_ent = nullptr);
+    static Ref<TBlob> CreateBlob(const Ref<TFluid>& fluid, float radius,
+                                 const Ref<TEntity>& parent_ent = nullptr);
 
     void InitFields() override { TEntity::InitFields(); }
     Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }

@@ -15,12 +15,14 @@ Ref<TOcTree> TOcTree::CreateOcTree(float w, float h, float d, const Ref<TEntity>
 
 OcTree* TOcTree::LiveOcTree() const { return flat::OcTreeOf(LiveInstance()); }
 
-void TOcTree::OctreeBlock(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near, float Far) {
+void TOcTree::OctreeBlock(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near,
+                          float Far) {
     flat::OctreeBlock(LiveOcTree(), flat::MeshOf(GetInstance(mesh)), level, X, Y, Z, Near, Far);
     SyncCursors();
 }
 
-void TOcTree::OctreeMesh(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near, float Far) {
+void TOcTree::OctreeMesh(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near,
+                         float Far) {
     flat::OctreeMesh(LiveOcTree(), flat::MeshOf(GetInstance(mesh)), level, X, Y, Z, Near, Far);
     SyncCursors();
 }

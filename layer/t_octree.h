@@ -18,10 +18,8 @@ class TOcTree : public TTerrain {
 
     // The engine moves mesh into the octree (a block out of the scene graph); its handle and mirrors
     // stay as they are.
-    void OctreeBlock(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near,
-                     float Far);
-    void OctreeMesh(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near,
-                    float Far);
+    void OctreeBlock(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near, float Far);
+    void OctreeMesh(const Ref<TMesh>& mesh, int level, float X, float Y, float Z, float Near, float Far);
 
   private:
     OcTree* LiveOcTree() const;

@@ -5,6 +5,8 @@
 
 namespace lumo {
 
-Ref<TParticleBatch> TParticleBatch::CreateObject(Entity* inst) { return Bind(inst, MakeRef<TParticleBatch>()); }
+Ref<TParticleBatch> TParticleBatch::CreateObject(Entity* inst) {
+    return Bind(inst, MakeRef<TParticleBatch>());
+}
 
 } // namespace lumo

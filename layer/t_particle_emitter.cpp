@@ -22,7 +22,9 @@ Ref<TParticleEmitter> TParticleEmitter::CreateParticleEmitter(const Ref<TEntity>
 
 ParticleEmitter* TParticleEmitter::LiveEmitter() const { return flat::ParticleEmitterOf(LiveInstance()); }
 
-void TParticleEmitter::EmitterVector(float x, float y, float z) { flat::EmitterVector(LiveEmitter(), x, y, z); }
+void TParticleEmitter::EmitterVector(float x, float y, float z) {
+    flat::EmitterVector(LiveEmitter(), x, y, z);
+}
 
 void TParticleEmitter::EmitterRate(float r) { flat::EmitterRate(LiveEmitter(), r); }
 

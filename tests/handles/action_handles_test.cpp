@@ -3,10 +3,10 @@
 // the holders of constraints and rigid bodies.
 #include <vector>
 
+#include "handle_fixture.h"
 #include "physics/action.h"
 #include "physics/constraint.h"
 #include "physics/rigid_body.h"
-#include "handle_fixture.h"
 
 namespace lumo::test {
 namespace {

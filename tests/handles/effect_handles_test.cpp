@@ -102,7 +102,8 @@ TEST_F(EffectHandleTest, TheCallbackSeesEachRemainingLifeThenTheParticleIsGone) 
     for (int u = 1; u <= 8; ++u) TGlobal::UpdateWorld(1);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].first, seen[2].first);
-    EXPECT_EQ((std::vector<int>{seen[0].second, seen[1].second, seen[2].second}), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ((std::vector<int>{seen[0].second, seen[1].second, seen[2].second}),
+              (std::vector<int>{3, 2, 1}));
     EXPECT_TRUE(e.particles.empty());
     EXPECT_TRUE(MirrorsMatchEngine());
 

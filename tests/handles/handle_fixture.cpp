@@ -112,7 +112,8 @@ void CheckOnce(std::ostringstream& out, const char* name, const TList<TEntity>& 
     while (!pending.empty()) {
         Action* a = pending.back();
         pending.pop_back();
-        if (actions.insert(a).second) pending.insert(pending.end(), a->next_actions.begin(), a->next_actions.end());
+        if (actions.insert(a).second)
+            pending.insert(pending.end(), a->next_actions.begin(), a->next_actions.end());
     }
     CheckRegistry(out, "entity_map", L.entity_map, live.entities, &InstanceOf<TEntity>);
     CheckRegistry(out, "matrix_map", L.matrix_map, live.matrices, &InstanceOf<TMatrix>);
