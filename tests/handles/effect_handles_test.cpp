@@ -1,13 +1,13 @@
-// Fluid, blob, voxel-sprite and particle handles: copies keep their source's handle type (and an
-// emitter's copy its settings), fluid commands never reach the plain mesh the engine makes of a
-// copy, the field array is read where the application keeps it, and the particle callback's view
-// of a particle's life.
+// Fluid, blob, voxel-sprite, emitter and particle-batch handles: copies keep their source's handle type (and
+// an emitter's copy its settings), fluid commands never reach the plain mesh the engine makes of a copy, the
+// field array is read where the application keeps it, and the particle callback's view of a particle's life.
 #include <utility>
 #include <vector>
 
 #include "core/surface.h"
 #include "effects/blob.h"
 #include "effects/fluid.h"
+#include "effects/particle_batch.h"
 #include "effects/particle_emitter.h"
 #include "effects/voxel_sprite.h"
 #include "flat/casts.h"
@@ -36,6 +36,8 @@ TEST_F(EffectHandleTest, CopiesHaveTheirSourcesTypeAndEveryStepKeepsTheMirrors) 
         TBlob::CreateBlob(fluid, 1),
         TVoxelSprite::CreateVoxelSprite(4),
         TParticleEmitter::CreateParticleEmitter(particle),
+        // The layer only binds batches the engine made.
+        TParticleBatch::CreateObject(flat::EntityOf(ParticleBatch::FindOrCreate(nullptr, 1, 0))),
     };
     std::vector<Ref<TEntity>> copies;
     for (const Ref<TEntity>& src : sources) {
@@ -50,6 +52,7 @@ TEST_F(EffectHandleTest, CopiesHaveTheirSourcesTypeAndEveryStepKeepsTheMirrors) 
         copies.push_back(copy);
     }
     EXPECT_EQ(flat::BlobOf(copies[1]->instance)->fluid, flat::FluidOf(fluid->instance)) << "joins the fluid";
+    EXPECT_FALSE(RefCast<TParticleBatch>(sources[4])->surf_list.IsEmpty()) << "bound as a mesh";
 
     for (const Ref<TEntity>& copy : copies) {
         copy->FreeEntity();
