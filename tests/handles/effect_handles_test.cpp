@@ -12,19 +12,13 @@
 #include "effects/voxel_sprite.h"
 #include "flat/casts.h"
 #include "flat/flat.h"
-#include "handle_fixture.h"
+#include "layer_gl.h"
 
 namespace lumo::test {
 namespace {
 
-class EffectHandleTest : public HandleTest {
-  protected:
-    // Voxel sprites and fluid surfaces need a GL context.
-    void SetUp() override {
-        HandleTest::SetUp();
-        Graphics3D(320, 240, 0, 2, 60, -1, 0);
-    }
-};
+// Voxel sprites and fluid surfaces need a GL context.
+using EffectHandleTest = LayerGLTest;
 
 bool InList(const TListBase& list, const THandle& h) { return h.SlotIn(&list) >= 0; }
 

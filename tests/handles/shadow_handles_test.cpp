@@ -1,21 +1,16 @@
 // Shadow and stencil handles: the shadow's part handles and mirror through create, remove, rebuild
 // and free, its flags read and written in place and never after the engine object is gone, and
 // meshes a stencil takes out of their parents.
-#include <GL/glew.h>
-
-#include <cstdint>
-
 #include "effects/stencil.h"
 #include "flat/casts.h"
 #include "flat/flat.h"
 #include "handle_fixture.h"
+#include "layer_gl.h"
 
 namespace lumo::test {
 namespace {
 
 using ShadowHandleTest = HandleTest;
-
-constexpr int kWidth = 320, kHeight = 240;
 
 bool InList(const TListBase& list, const THandle& h) { return h.SlotIn(&list) >= 0; }
 
@@ -64,11 +59,10 @@ TEST_F(ShadowHandleTest, CreateRemoveRebuildFreeAndCreateAgain) {
 
 // The scene of the shadow passes: a camera looking down on a white floor, a cube standing on it
 // and a light above the cube, all full-bright so that only the shadow darkens the floor.
-class ShadowPass : public ShadowHandleTest {
+class ShadowPass : public LayerGLTest {
   protected:
     void SetUp() override {
-        ShadowHandleTest::SetUp();
-        Graphics3D(kWidth, kHeight, 0, 2, 60, -1, 0);
+        LayerGLTest::SetUp();
         const Ref<TCamera> cam = TCamera::CreateCamera();
         flat::PositionEntity(cam->instance, 0, 20, 0, 0);
         flat::RotateEntity(cam->instance, -90, 0, 0, 0);
@@ -89,12 +83,8 @@ class ShadowPass : public ShadowHandleTest {
         flat::EntityFX(m->instance, 1);
     }
 
-    // The floor just past the cube, inside its shadow.
-    static int GreenInShadow() {
-        std::uint8_t rgba[4] = {};
-        glReadPixels(kWidth / 2 + 52, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return rgba[1];
-    }
+    // The floor just past the cube (x = 1.7 at 15 pixels a unit), inside its shadow.
+    static int GreenInShadow() { return ReadBack(160 / 2 + 26, 120 / 2).g; }
 
     Ref<TMesh> cube;
 };
