@@ -160,5 +160,23 @@ TEST_F(ShadowHandleTest, AMaskMeshOutlivesItsOldParent) {
     delete sten->instance; // the layer never frees an engine stencil
 }
 
+// A mesh a mask or an octree block took out of the scene graph goes with ClearWorld like every
+// other entity, and its handle retires with it.
+TEST_F(ShadowHandleTest, ClearWorldRetiresMeshesTakenOutOfTheSceneGraph) {
+    const Ref<TStencil> sten = TStencil::CreateStencil();
+    const Ref<TOcTree> octree = TOcTree::CreateOcTree(10, 10, 10);
+    const Ref<TPivot> parent = TPivot::CreatePivot();
+    const Ref<TMesh> mask = TMesh::CreateCube(parent);
+    const Ref<TMesh> block = TMesh::CreateCube(parent);
+    sten->StencilMesh(mask, 1);
+    octree->OctreeBlock(block, 0, 0, 0, 0, 0, 100);
+    TGlobal::ClearWorld(1, 0, 0);
+    EXPECT_EQ(mask->exists, 0);
+    EXPECT_EQ(block->exists, 0);
+    EXPECT_TRUE(sten->instance->meshes.empty());
+    EXPECT_TRUE(MirrorsMatchEngine());
+    delete sten->instance;
+}
+
 } // namespace
 } // namespace lumo::test
