@@ -4,6 +4,7 @@
 #include "flat/casts.h"
 #include "flat/flat.h"
 #include "layer/t_bone.h"
+#include "layer/t_material.h"
 #include "layer/t_surface.h"
 
 namespace lumo {
@@ -15,5 +16,9 @@ Ref<TVoxelSprite> TVoxelSprite::CreateVoxelSprite(int slices, const Ref<TEntity>
 }
 
 VoxelSprite* TVoxelSprite::LiveVoxelSprite() const { return flat::VoxelSpriteOf(LiveInstance()); }
+
+void TVoxelSprite::VoxelSpriteMaterial(const Ref<TMaterial>& mat) {
+    flat::VoxelSpriteMaterial(LiveVoxelSprite(), TMaterial::GetMaterial(mat));
+}
 
 } // namespace lumo

@@ -154,6 +154,26 @@ TEST_F(EffectHandleTest, FluidAndVoxelCommandsOnACopyDoNothing) {
     EXPECT_TRUE(MirrorsMatchEngine());
 }
 
+TEST_F(EffectHandleTest, VoxelSpriteMaterialHandsTheMaterialOrNullOn) {
+    const Ref<TVoxelSprite> voxel = TVoxelSprite::CreateVoxelSprite(4);
+    const VoxelSprite& v = *flat::VoxelSpriteOf(voxel->instance);
+    voxel->VoxelSpriteMaterial(nullptr); // the engine refuses the null address
+    EXPECT_EQ(v.no_materials, 0);
+    const Ref<TMaterial> mat = TMaterial::LoadMaterial(SolidPng("voxel.png", "green", 1), 0, 1, 1, 0, 1);
+    ASSERT_TRUE(mat);
+    voxel->VoxelSpriteMaterial(mat);
+    ASSERT_EQ(v.no_materials, 1);
+    EXPECT_EQ(v.materials[0], TMaterial::GetMaterial(mat));
+
+    // A copy is a plain mesh: nothing is added to it or to the source.
+    const Ref<TVoxelSprite> copy = RefCast<TVoxelSprite>(voxel->CopyEntity());
+    copy->VoxelSpriteMaterial(mat);
+    EXPECT_EQ(v.no_materials, 1);
+    voxel->FreeEntity();
+    copy->FreeEntity();
+    mat->FreeTexture();
+}
+
 TEST_F(EffectHandleTest, KindCastsGiveNullForAnyOtherKind) {
     const Ref<TMesh> cube = TMesh::CreateCube();
     const Ref<TPivot> pivot = TPivot::CreatePivot();
