@@ -14,6 +14,7 @@
 #include "layer/t_brush.h"
 #include "layer/t_camera.h"
 #include "layer/t_constraint.h"
+#include "layer/t_debug.h"
 #include "layer/t_entity.h"
 #include "layer/t_fluid.h"
 #include "layer/t_geosphere.h"
