@@ -1,6 +1,7 @@
 // The scene inspector: keypad walking with its clamps, the texts it prints (read back from the
 // frame), its overlays and markers, the scene counts, and surviving a cleared world.
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,7 +126,10 @@ TEST_F(InspectorTest, PagesShowTheSelectionsState) {
     second->AddTriangle(1, 3, 2);
     Ref<TBrush> bru = TBrush::CreateBrush(255, 0, 0);
     bru->BrushAlpha(0.5f);
-    Ref<TTexture> tex = TTexture::CreateTexture(4, 4);
+    // In the tests' working directory, so that the name reads back as given.
+    ASSERT_EQ(std::system("convert -size 4x4 xc:blue PNG32:inspector_tex.png"), 0);
+    Ref<TTexture> tex = TTexture::LoadTexture("inspector_tex.png");
+    ASSERT_TRUE(tex);
     bru->BrushTexture(tex, 0, 1);
     second->PaintSurface(bru);
     TGlobal::RenderWorld();
@@ -151,8 +155,9 @@ TEST_F(InspectorTest, PagesShowTheSelectionsState) {
         {3, 0, 120, "Red: 1"},
         {3, 0, 140, "Green: 0"},
         {3, 0, 180, "Alpha: 0.5"},
-        {3, 0, 300, "Tex1 Name: "},
+        {3, 0, 300, "Tex1 Name: inspector_tex.png"},
         {3, 0, 320, "Tex1 Flags: 9"},
+        {3, 0, 340, "Tex1 Blend: 2"},
         {3, 200, 80, "Entity Brush:"},
         {3, 200, 100, "Name: "},
     };
@@ -207,6 +212,11 @@ TEST_F(InspectorTest, PivotIsNotAMeshAndHidesTheOverlays) {
     EXPECT_EQ(TDebug::debug_surf_no, 0);
     EXPECT_EQ(TDebug::debug_sphere->Hidden(), 1);
     EXPECT_EQ(TDebug::debug_surf_mesh->Hidden(), 1);
+    TDebug::debug_page = 3;
+    Blank();
+    TDebug::DebugEntity(top, nullptr);
+    EXPECT_EQ(Frame().Read(0, 100, 11), "No surface ");
+    EXPECT_EQ(Frame().ReadLine(0, 80), std::string(25, ' ') + "Entity Brush:");
 
     // Markers off hide them on a mesh too.
     TDebug::debug_child_no = 0;
@@ -225,7 +235,7 @@ TEST_F(InspectorTest, NumbersNearZeroAreSnappedOnPageOne) {
     EXPECT_EQ(shot.ReadLine(0, 100), "X: 0");
     EXPECT_EQ(shot.ReadLine(0, 120), "Y: 0.0002");
     EXPECT_EQ(shot.ReadLine(0, 140), "Z: 0");
-    // The world matrix's translation (line 3 column ... the fourth entry of each line).
+    // The world matrix's translation: the last entry of lines 0 to 2.
     EXPECT_EQ(shot.Read(300, 400, 2), "0 ");
     EXPECT_EQ(shot.Read(300, 420, 7), "0.0002 ");
     EXPECT_EQ(shot.Read(300, 440, 2), "0 ");
