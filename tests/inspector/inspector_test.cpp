@@ -14,11 +14,12 @@ namespace {
 
 using platform::KEY_NUM0;
 using platform::KEY_NUM1;
+using platform::KEY_NUM5;
 using platform::KEY_NUMADD;
 using platform::KEY_NUMDIVIDE;
 using platform::KEY_NUMMULTIPLY;
 using platform::KEY_NUMSUBTRACT;
-constexpr int KEY_NUM2 = KEY_NUM1 + 1, KEY_NUM3 = KEY_NUM1 + 2, KEY_NUM5 = KEY_NUM1 + 4;
+constexpr int KEY_NUM2 = KEY_NUM1 + 1, KEY_NUM3 = KEY_NUM1 + 2;
 
 // A mesh of three surfaces with a pivot below it and a one-surface mesh below the pivot:
 // descendants in order are the pivot (1) and the small mesh (2).
@@ -395,7 +396,9 @@ TEST_F(InspectorTest, MarkersAreDrawnOnlyInFrontOfTheCamera) {
             if (c.drawn) {
                 EXPECT_GT(WhitePixelsBelow(100), 0);
                 // A mesh's "X" lies over its "O".
-                if (!mesh) EXPECT_EQ(Frame().ReadCell(kWidth / 2, kHeight / 2), 'O');
+                if (!mesh) {
+                    EXPECT_EQ(Frame().ReadCell(kWidth / 2, kHeight / 2), 'O');
+                }
             } else {
                 EXPECT_EQ(WhitePixelsBelow(100), 0);
             }
