@@ -157,8 +157,11 @@ Ref<TEntity> TDebug::DebugEntity(const Ref<TEntity>& ent, const Ref<TCamera>& ca
     case 3:
         EntityInfo3(sel, surf);
         break;
-    default:
+    case 4:
+    case 5:
         EntityInfo4(sel, cam);
+        break;
+    default:
         break;
     }
     return sel;
