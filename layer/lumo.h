@@ -1,8 +1,14 @@
-// The command layer: what applications include. Handle types, the layer's lists and registries and
-// the module functions. Pulls in no GL, SDL or X11 header.
+// The command layer: what applications include. Handle types, the layer's lists and registries,
+// the module functions and the command set, with the platform's window, input and clock
+// (lumo::platform: Flip, KeyHit, KeyDown, MilliSecs ...). Pulls in no GL, SDL or X11 header.
 #pragma once
 
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
 #include "layer/box_functions.h"
+#include "layer/commands.h"
 #include "layer/layer_state.h"
 #include "layer/orvex.h"
 #include "layer/ref.h"

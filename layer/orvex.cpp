@@ -1,6 +1,8 @@
 // The layer's module start-ups and module functions.
 #include "layer/orvex.h"
 
+#include <iterator>
+
 #include "flat/flat.h"
 #include "flat/free_observer.h"
 #include "layer/free_listener.h"
@@ -12,8 +14,36 @@
 #include "layer/t_surface.h"
 #include "layer/t_texture.h"
 #include "platform/display.h"
+#include "platform/system.h"
 
 namespace lumo {
+
+namespace {
+
+// Every handle type of the layer, in registration order.
+constexpr const char* kHandleTypes[] = {
+    "TGlobal",        "TEntity",         "TCamera",   "TLight",   "TPivot",         "TMesh",
+    "TSprite",        "TBone",           "TSurface",  "TTexture", "TTextureFilter", "TBrush",
+    "TAnimation",     "TAnimationKeys",  "TPick",     "TVector",  "TMatrix",        "TQuaternion",
+    "THardwareInfo",  "TPlinth2D",       "TUtility",  "TDebug",   "TMaterial",      "TShader",
+    "TTerrain",       "TShadowObject",   "TStencil",  "TFluid",   "TBlob",          "TGeosphere",
+    "TOcTree",        "TVoxelSprite",    "TGLShader", "TAction",  "TConstraint",    "TRigidBody",
+    "TParticleBatch", "TParticleEmitter"};
+
+std::vector<std::string>& Registered() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+} // namespace
+
+const std::vector<std::string>& RegisteredTypes() { return Registered(); }
+
+void WriteHandleLog(std::string_view what, std::string_view type_name) {
+    std::string line(what);
+    line += type_name;
+    platform::DebugLog(line);
+}
 
 void orvexlib() { orvex(); } // orvex starts once
 
@@ -28,11 +58,13 @@ void orvex() {
     L.desktop_depth = platform::DesktopDepth();
     L.desktop_hertz = platform::DesktopHertz();
     flat::SetFreeObserver(&HandleObjectFreed);
+    Registered().assign(std::begin(kHandleTypes), std::end(kHandleTypes));
 }
 
 void orvexglgraphics() { orvex(); } // orvex starts once
 
 int Graphics3D(int width, int height, int depth, int Mode, int rate, int flags, int usecanvas) {
+    orvexglgraphics();
     TGlobal::Graphics3D(width, height, depth, Mode, rate, flags, usecanvas);
     return 0;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "layer/ref.h"
 
@@ -24,12 +26,28 @@ constexpr int VBO_MIN_TRIS = 250;
 constexpr int LOG_NEW = 0;
 constexpr int LOG_DEL = 0;
 
+// The debug-log line of a handle's construction ("New TEntity") or destruction ("Del TEntity"), for
+// the handle types that log. Nothing is compiled in while the switch is 0.
+void WriteHandleLog(std::string_view what, std::string_view type_name);
+template <int Enabled = LOG_NEW> inline void LogNew(std::string_view type_name) {
+    if constexpr (Enabled != 0) WriteHandleLog("New ", type_name);
+}
+template <int Enabled = LOG_DEL> inline void LogDel(std::string_view type_name) {
+    if constexpr (Enabled != 0) WriteHandleLog("Del ", type_name);
+}
+// The handle types that log their construction and destruction.
+constexpr std::string_view kLoggedTypes[] = {"TEntity",        "TCamera", "TLight",   "TPivot",     "TMesh",
+                                             "TSprite",        "TBone",   "TSurface", "TTexture",   "TBrush",
+                                             "TAnimationKeys", "TVector", "TMatrix",  "TQuaternion"};
+
 // Each runs once; a second call returns at once.
 void orvex();
 void orvexlib();
 void orvexglgraphics();
+// The handle types' names, in the order orvex registered them (empty before it has run).
+const std::vector<std::string>& RegisteredTypes();
 
-// orvexglgraphics.
+// orvexglgraphics. Graphics3D runs the start-up first, so a program may begin with it.
 int Graphics3D(int width, int height, int depth = 0, int Mode = 0, int rate = 60, int flags = -1,
                int usecanvas = 0);
 int Text(int x, int y, const std::string& text);
