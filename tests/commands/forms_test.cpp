@@ -1,0 +1,211 @@
+// What each form of command adds to the call it makes: dispatch on the handle's own type, a new
+// action handle per call, the state the direct forms keep, and the defaults the demos rely on.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "core/global.h"
+#include "core/surface.h"
+#include "effects/shadow_object.h"
+#include "flat/casts.h"
+#include "flat/flat.h"
+#include "physics/action.h"
+
+namespace lumo::test {
+namespace {
+
+using CommandForms = CommandTest;
+
+struct Kind {
+    const char* name;
+    std::function<Ref<TEntity>()> make;
+    // True when the handle is of the kind's own type.
+    bool (*own_type)(const Ref<TEntity>&);
+};
+
+template <class T> bool Is(const Ref<TEntity>& h) { return RefCast<T>(h) != nullptr; }
+
+const std::vector<Kind>& Kinds() {
+    static const std::vector<Kind> kinds = {
+        {"mesh", [] { return Ref<TEntity>(CreateCube()); }, &Is<TMesh>},
+        {"terrain", [] { return Ref<TEntity>(CreateTerrain(8)); }, &Is<TTerrain>},
+        {"camera", [] { return Ref<TEntity>(CreateCamera()); }, &Is<TCamera>},
+        {"light", [] { return Ref<TEntity>(CreateLight()); }, &Is<TLight>},
+        {"pivot", [] { return Ref<TEntity>(CreatePivot()); }, &Is<TPivot>},
+    };
+    return kinds;
+}
+
+TEST_F(CommandForms, FreeEntityRunsTheFreeOfTheHandlesOwnType) {
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::vector<int> before = RegistrySizes();
+        const Ref<TEntity> parent = kind.make();
+        const Ref<TPivot> child = CreatePivot(parent);
+        ASSERT_TRUE(parent && child);
+        FreeEntity(parent);
+        EXPECT_EQ(parent->exists, 0);
+        EXPECT_EQ(child->exists, 0);
+        EXPECT_EQ(RegistrySizes(), before);
+        EXPECT_TRUE(MirrorsMatchEngine());
+    }
+}
+
+TEST_F(CommandForms, CopyEntityGivesAHandleOfTheSourcesType) {
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const Ref<TEntity> copy = CopyEntity(kind.make());
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(kind.own_type(copy));
+        EXPECT_TRUE(MirrorsMatchEngine());
+    }
+}
+
+TEST_F(CommandForms, EachActionCommandStartsItsOwnKindOfAction) {
+    const Ref<TPivot> ent = CreatePivot(), target = CreatePivot();
+    const struct {
+        const char* name;
+        std::function<Ref<TAction>()> start;
+        int kind;
+    } cases[] = {
+        {"ActMoveBy", [&] { return ActMoveBy(ent, 1, 2, 3, 0.5f); }, ACT_MOVEBY},
+        {"ActTurnBy", [&] { return ActTurnBy(ent, 1, 2, 3, 0.5f); }, ACT_TURNBY},
+        {"ActVector", [&] { return ActVector(ent, 1, 2, 3); }, ACT_VECTOR},
+        {"ActMoveTo", [&] { return ActMoveTo(ent, 1, 2, 3, 0.5f); }, ACT_MOVETO},
+        {"ActTurnTo", [&] { return ActTurnTo(ent, 1, 2, 3, 0.5f); }, ACT_TURNTO},
+        {"ActScaleTo", [&] { return ActScaleTo(ent, 1, 2, 3, 0.5f); }, ACT_SCALETO},
+        {"ActFadeTo", [&] { return ActFadeTo(ent, 0.5f, 0.5f); }, ACT_FADETO},
+        {"ActTintTo", [&] { return ActTintTo(ent, 1, 2, 3, 0.5f); }, ACT_TINTTO},
+        {"ActTrackByPoint", [&] { return ActTrackByPoint(ent, target, 1, 2, 3, 0.5f); }, ACT_TRACK_BY_POINT},
+        {"ActTrackByDistance", [&] { return ActTrackByDistance(ent, target, 2, 0.5f); },
+         ACT_TRACK_BY_DISTANCE},
+        {"ActNewtonian", [&] { return ActNewtonian(ent, 0.5f); }, ACT_NEWTONIAN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<TAction> act = c.start();
+        ASSERT_TRUE(act);
+        EXPECT_EQ(*act->act, c.kind);
+        EXPECT_EQ(TAction::GetObject(act->instance), act);
+    }
+    EXPECT_TRUE(MirrorsMatchEngine());
+}
+
+TEST_F(CommandForms, EveryActionCallIsANewActionWithANewHandle) {
+    const Ref<TPivot> ent = CreatePivot();
+    const Ref<TAction> first = ActMoveBy(ent, 1, 0, 0, 0.1f);
+    const Ref<TAction> second = ActMoveBy(ent, 1, 0, 0, 0.1f);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->instance, second->instance);
+    EXPECT_EQ(Action::action_list.size(), 2u);
+
+    FreeAction(first);
+    const Ref<TAction> third = ActMoveBy(ent, 1, 0, 0, 0.1f);
+    ASSERT_TRUE(third);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(first->exists, 0);
+    EXPECT_EQ(third->exists, 1);
+    EXPECT_TRUE(MirrorsMatchEngine());
+}
+
+Ref<TShader> MakeShader() {
+    return TShader::CreateObject(flat::CreateShader("plain", "void main() { gl_Position = ftransform(); }",
+                                                    "void main() { gl_FragColor = vec4(1.0); }"));
+}
+
+TEST_F(CommandForms, AmbientShaderKeepsItsHandleAndHandsTheShaderOn) {
+    const Ref<TShader> shader = MakeShader();
+    ASSERT_TRUE(shader);
+    AmbientShader(shader);
+    EXPECT_EQ(TGlobal::ambient_shader, shader);
+    EXPECT_EQ(Global::ambient_shader, shader->instance);
+    const Ref<TMesh> mesh = CreateMesh();
+    EXPECT_EQ(flat::CreateSurface(flat::MeshOf(TEntity::GetInstance(mesh)), nullptr)->ShaderMat,
+              shader->instance);
+
+    AmbientShader(nullptr);
+    EXPECT_EQ(TGlobal::ambient_shader, nullptr);
+    EXPECT_EQ(Global::ambient_shader, nullptr);
+}
+
+TEST_F(CommandForms, ShadeCommandsPassANullShaderOnAsNone) {
+    const Ref<TShader> shader = MakeShader();
+    const Ref<TMesh> mesh = CreateCube();
+    Surface* surf = flat::GetSurface(flat::MeshOf(TEntity::GetInstance(mesh)), 1);
+    const Ref<TSurface> surf_handle = TSurface::LookUpOrCreate(surf);
+    const struct {
+        const char* name;
+        std::function<void(const Ref<TShader>&)> shade;
+    } cases[] = {
+        {"ShadeEntity", [&](const Ref<TShader>& s) { ShadeEntity(mesh, s); }},
+        {"ShadeMesh", [&](const Ref<TShader>& s) { ShadeMesh(mesh, s); }},
+        {"ShadeSurface", [&](const Ref<TShader>& s) { ShadeSurface(surf_handle, s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.shade(shader);
+        EXPECT_EQ(surf->ShaderMat, shader->instance);
+        c.shade(nullptr);
+        EXPECT_EQ(surf->ShaderMat, nullptr);
+    }
+    ShadeEntity(nullptr, shader); // nothing to shade
+    EXPECT_EQ(surf->ShaderMat, nullptr);
+}
+
+TEST_F(CommandForms, ResetShadowTwiceIsOnceAndAFreedShadowTakesNoWrite) {
+    const Ref<TMesh> mesh = CreateCube();
+    const Ref<TShadowObject> shadow =
+        TShadowObject::CreateObject(flat::CreateShadow(flat::MeshOf(TEntity::GetInstance(mesh)), 1));
+    ASSERT_TRUE(shadow);
+    ShadowObject* engine = shadow->instance;
+    engine->VCreated = 1;
+    ResetShadow(shadow);
+    EXPECT_EQ(engine->VCreated, 0);
+    ResetShadow(shadow);
+    EXPECT_EQ(engine->VCreated, 0);
+
+    flat::FreeShadow(engine); // the handle is retired; the sanitizer build sees any write
+    EXPECT_EQ(shadow->exists, 0);
+    ResetShadow(shadow);
+}
+
+TEST_F(CommandForms, CreationWithANullParentListsTheEntityUnderTheRoot) {
+    const struct {
+        const char* name;
+        std::function<Ref<TEntity>()> make;
+    } cases[] = {
+        {"CreateCamera", [] { return Ref<TEntity>(CreateCamera(nullptr)); }},
+        {"CreateLight", [] { return Ref<TEntity>(CreateLight(1, nullptr)); }},
+        {"CreatePivot", [] { return Ref<TEntity>(CreatePivot(nullptr)); }},
+        {"CreateCube", [] { return Ref<TEntity>(CreateCube(nullptr)); }},
+        {"CreateMesh", [] { return Ref<TEntity>(CreateMesh(nullptr)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<TEntity> e = c.make();
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(TGlobal::root_ent->child_list.Contains(e.get()));
+    }
+    EXPECT_TRUE(MirrorsMatchEngine());
+}
+
+// The demos' calls with the defaults do what the calls with every parameter do.
+TEST_F(CommandForms, DefaultsActAsTheFullCalls) {
+    const Ref<TLight> light = CreateLight();
+    ASSERT_TRUE(light);
+    EXPECT_EQ(*light->light_type, 1);
+
+    const Ref<TPivot> parent = CreatePivot();
+    PositionEntity(parent, 5, 0, 0);
+    const Ref<TMesh> shorter = CreateCube(parent), longer = CreateCube(parent);
+    PositionEntity(shorter, 1, 2, 3);
+    PositionEntity(longer, 1, 2, 3, 0);
+    EXPECT_EQ(EntityX(shorter), EntityX(longer, 0));
+    EXPECT_EQ(EntityX(shorter), 1);
+    EXPECT_EQ(EntityX(shorter, 1), 6);
+}
+
+} // namespace
+} // namespace lumo::test
