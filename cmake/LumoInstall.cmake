@@ -1,6 +1,6 @@
 # Install and export: the layers' libraries and headers, the platform, find_package(Lumo) with the
 # targets Lumo::engine (every engine layer), Lumo::platform and Lumo::lumo (the command layer), and
-# pkg-config files (lumo, lumo-platform) for builds without CMake.
+# pkg-config files (lumo, lumo-platform, lumo-layer for the command layer) for builds without CMake.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -47,5 +47,6 @@ file(RELATIVE_PATH lumo_pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CM
 string(REGEX REPLACE "/$" "" lumo_pc_to_prefix "${lumo_pc_to_prefix}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/lumo.pc.in ${PROJECT_BINARY_DIR}/lumo.pc @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/lumo-platform.pc.in ${PROJECT_BINARY_DIR}/lumo-platform.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/lumo.pc ${PROJECT_BINARY_DIR}/lumo-platform.pc
+configure_file(${PROJECT_SOURCE_DIR}/cmake/lumo-layer.pc.in ${PROJECT_BINARY_DIR}/lumo-layer.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/lumo.pc ${PROJECT_BINARY_DIR}/lumo-platform.pc ${PROJECT_BINARY_DIR}/lumo-layer.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
