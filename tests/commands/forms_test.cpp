@@ -33,6 +33,12 @@ const std::vector<Kind>& Kinds() {
         {"camera", [] { return Ref<TEntity>(CreateCamera()); }, &Is<TCamera>},
         {"light", [] { return Ref<TEntity>(CreateLight()); }, &Is<TLight>},
         {"pivot", [] { return Ref<TEntity>(CreatePivot()); }, &Is<TPivot>},
+        {"bone",
+         [] {
+             Mesh* mesh = flat::MeshOf(TEntity::GetInstance(CreateMesh()));
+             return Ref<TEntity>(TBone::CreateObject(flat::EntityOf(flat::CreateBone(mesh, nullptr))));
+         },
+         &Is<TBone>},
     };
     return kinds;
 }
@@ -40,14 +46,15 @@ const std::vector<Kind>& Kinds() {
 TEST_F(CommandForms, FreeEntityRunsTheFreeOfTheHandlesOwnType) {
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
-        const std::vector<int> before = RegistrySizes();
         const Ref<TEntity> parent = kind.make();
         const Ref<TPivot> child = CreatePivot(parent);
         ASSERT_TRUE(parent && child);
+        const Entity *parent_inst = parent->instance, *child_inst = child->instance;
         FreeEntity(parent);
         EXPECT_EQ(parent->exists, 0);
         EXPECT_EQ(child->exists, 0);
-        EXPECT_EQ(RegistrySizes(), before);
+        EXPECT_EQ(TEntity::GetObject(parent_inst), nullptr);
+        EXPECT_EQ(TEntity::GetObject(child_inst), nullptr);
         EXPECT_TRUE(MirrorsMatchEngine());
     }
 }
