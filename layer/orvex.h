@@ -27,7 +27,9 @@ constexpr int LOG_NEW = 0;
 constexpr int LOG_DEL = 0;
 
 // The debug-log line of a handle's construction ("New TEntity") or destruction ("Del TEntity"), for
-// the handle types that log. Nothing is compiled in while the switch is 0.
+// the handle types that log: TEntity, TCamera, TLight, TPivot, TMesh, TSprite, TBone, TSurface,
+// TTexture, TBrush, TAnimationKeys, TVector, TMatrix and TQuaternion. Nothing is compiled in while
+// the switch is 0.
 void WriteHandleLog(std::string_view what, std::string_view type_name);
 template <int Enabled = LOG_NEW> inline void LogNew(std::string_view type_name) {
     if constexpr (Enabled != 0) WriteHandleLog("New ", type_name);
@@ -35,10 +37,6 @@ template <int Enabled = LOG_NEW> inline void LogNew(std::string_view type_name) 
 template <int Enabled = LOG_DEL> inline void LogDel(std::string_view type_name) {
     if constexpr (Enabled != 0) WriteHandleLog("Del ", type_name);
 }
-// The handle types that log their construction and destruction.
-constexpr std::string_view kLoggedTypes[] = {"TEntity",        "TCamera", "TLight",   "TPivot",     "TMesh",
-                                             "TSprite",        "TBone",   "TSurface", "TTexture",   "TBrush",
-                                             "TAnimationKeys", "TVector", "TMatrix",  "TQuaternion"};
 
 // Each runs once; a second call returns at once.
 void orvex();

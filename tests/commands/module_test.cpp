@@ -33,7 +33,6 @@ TEST(LayerModule, HandleLogLinesAreWrittenOnlyWhenSwitchedOn) {
     LogDel<1>("TQuaternion");
     platform::hooks::SetDebugLogHook(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"New TMesh", "Del TQuaternion"}));
-    EXPECT_EQ(std::size(kLoggedTypes), 14u);
 }
 
 } // namespace
