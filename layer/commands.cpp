@@ -50,6 +50,182 @@ void PositionEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob
     ent->PositionEntity(x, y, z, glob);
 }
 
+void AddMesh(const Ref<TMesh>& mesh1, const Ref<TMesh>& mesh2) { mesh1->AddMesh(mesh2); }
+
+Ref<TMesh> CopyMesh(const Ref<TMesh>& mesh, const Ref<TEntity>& parent) { return mesh->CopyMesh(parent); }
+
+int CountSurfaces(const Ref<TMesh>& mesh) { return mesh->CountSurfaces(); }
+
+Ref<TSurface> FindSurface(const Ref<TMesh>& mesh, const Ref<TBrush>& brush) {
+    return mesh->FindSurface(brush);
+}
+
+void FitMesh(const Ref<TMesh>& mesh, float x, float y, float z, float width, float height, float depth,
+             int uniform) {
+    mesh->FitMesh(x, y, z, width, height, depth, uniform);
+}
+
+void FlipMesh(const Ref<TMesh>& mesh) { mesh->FlipMesh(); }
+
+Ref<TSurface> GetSurface(const Ref<TMesh>& mesh, int surf_no) { return mesh->GetSurface(surf_no); }
+
+float MeshDepth(const Ref<TMesh>& mesh) { return mesh->MeshDepth(); }
+
+int MeshesIntersect(const Ref<TMesh>& mesh1, const Ref<TMesh>& mesh2) {
+    return mesh1->MeshesIntersect(mesh2);
+}
+
+float MeshHeight(const Ref<TMesh>& mesh) { return mesh->MeshHeight(); }
+
+float MeshWidth(const Ref<TMesh>& mesh) { return mesh->MeshWidth(); }
+
+void PaintMesh(const Ref<TMesh>& mesh, const Ref<TBrush>& brush) { mesh->PaintMesh(brush); }
+
+void PositionMesh(const Ref<TMesh>& mesh, float px, float py, float pz) { mesh->PositionMesh(px, py, pz); }
+
+Ref<TMesh> RepeatMesh(const Ref<TMesh>& mesh, const Ref<TEntity>& parent) { return mesh->RepeatMesh(parent); }
+
+void RotateMesh(const Ref<TMesh>& mesh, float pitch, float yaw, float roll) {
+    mesh->RotateMesh(pitch, yaw, roll);
+}
+
+void ScaleMesh(const Ref<TMesh>& mesh, float sx, float sy, float sz) { mesh->ScaleMesh(sx, sy, sz); }
+
+void SkinMesh(const Ref<TMesh>& mesh, int surf_no_get, int vid, int bone1, float weight1, int bone2,
+              float weight2, int bone3, float weight3, int bone4, float weight4) {
+    mesh->SkinMesh(surf_no_get, vid, bone1, weight1, bone2, weight2, bone3, weight3, bone4, weight4);
+}
+
+void UpdateNormals(const Ref<TMesh>& mesh) { mesh->UpdateNormals(); }
+
+void HandleSprite(const Ref<TSprite>& sprite, float h_x, float h_y) { sprite->HandleSprite(h_x, h_y); }
+
+void RotateSprite(const Ref<TSprite>& sprite, float ang) { sprite->RotateSprite(ang); }
+
+void ScaleSprite(const Ref<TSprite>& sprite, float s_x, float s_y) { sprite->ScaleSprite(s_x, s_y); }
+
+void SpriteRenderMode(const Ref<TSprite>& sprite, int Mode) { sprite->SpriteRenderMode(Mode); }
+
+void SpriteViewMode(const Ref<TSprite>& sprite, int Mode) { sprite->SpriteViewMode(Mode); }
+
+int AddTriangle(const Ref<TSurface>& surf, int v0, int v1, int v2) { return surf->AddTriangle(v0, v1, v2); }
+
+int AddVertex(const Ref<TSurface>& surf, float x, float y, float z, float u, float v, float w) {
+    return surf->AddVertex(x, y, z, u, v, w);
+}
+
+void ClearSurface(const Ref<TSurface>& surf, int clear_verts, int clear_tris) {
+    surf->ClearSurface(clear_verts, clear_tris);
+}
+
+int CountTriangles(const Ref<TSurface>& surf) { return surf->CountTriangles(); }
+
+int CountVertices(const Ref<TSurface>& surf) { return surf->CountVertices(); }
+
+Ref<TBrush> GetSurfaceBrush(const Ref<TSurface>& surf) { return surf->GetSurfaceBrush(); }
+
+void PaintSurface(const Ref<TSurface>& surf, const Ref<TBrush>& brush) { surf->PaintSurface(brush); }
+
+int TriangleVertex(const Ref<TSurface>& surf, int tri_no, int corner) {
+    return surf->TriangleVertex(tri_no, corner);
+}
+
+void UpdateTexCoords(const Ref<TSurface>& surf) { surf->UpdateTexCoords(); }
+
+float VertexAlpha(const Ref<TSurface>& surf, int vid) { return surf->VertexAlpha(vid); }
+
+float VertexBlue(const Ref<TSurface>& surf, int vid) { return surf->VertexBlue(vid); }
+
+void VertexColor(const Ref<TSurface>& surf, int vid, float r, float g, float b, float a) {
+    surf->VertexColor(vid, r, g, b, a);
+}
+
+void VertexCoords(const Ref<TSurface>& surf, int vid, float x, float y, float z) {
+    surf->VertexCoords(vid, x, y, z);
+}
+
+float VertexGreen(const Ref<TSurface>& surf, int vid) { return surf->VertexGreen(vid); }
+
+void VertexNormal(const Ref<TSurface>& surf, int vid, float nx, float ny, float nz) {
+    surf->VertexNormal(vid, nx, ny, nz);
+}
+
+float VertexNX(const Ref<TSurface>& surf, int vid) { return surf->VertexNX(vid); }
+
+float VertexNY(const Ref<TSurface>& surf, int vid) { return surf->VertexNY(vid); }
+
+float VertexNZ(const Ref<TSurface>& surf, int vid) { return surf->VertexNZ(vid); }
+
+float VertexRed(const Ref<TSurface>& surf, int vid) { return surf->VertexRed(vid); }
+
+void VertexTexCoords(const Ref<TSurface>& surf, int vid, float u, float v, float w, int coord_set) {
+    surf->VertexTexCoords(vid, u, v, w, coord_set);
+}
+
+float VertexU(const Ref<TSurface>& surf, int vid, int coord_set) { return surf->VertexU(vid, coord_set); }
+
+float VertexV(const Ref<TSurface>& surf, int vid, int coord_set) { return surf->VertexV(vid, coord_set); }
+
+float VertexW(const Ref<TSurface>& surf, int vid, int coord_set) { return surf->VertexW(vid, coord_set); }
+
+float VertexX(const Ref<TSurface>& surf, int vid) { return surf->VertexX(vid); }
+
+float VertexY(const Ref<TSurface>& surf, int vid) { return surf->VertexY(vid); }
+
+float VertexZ(const Ref<TSurface>& surf, int vid) { return surf->VertexZ(vid); }
+
+void BackBufferToTex(const Ref<TTexture>& tex, int frame) { tex->BackBufferToTex(frame); }
+
+void BufferToTex(const Ref<TTexture>& tex, const unsigned char* buffer, int frame) {
+    tex->BufferToTex(const_cast<unsigned char*>(buffer), frame);
+}
+
+void CameraToTex(const Ref<TTexture>& tex, const Ref<TCamera>& cam, int frame) {
+    tex->CameraToTex(cam, frame);
+}
+
+void DepthBufferToTex(const Ref<TTexture>& tex, const Ref<TCamera>& cam) { tex->DepthBufferToTex(cam); }
+
+void FreeTexture(const Ref<TTexture>& tex) { tex->FreeTexture(); }
+
+void PositionTexture(const Ref<TTexture>& tex, float u_pos, float v_pos) {
+    tex->PositionTexture(u_pos, v_pos);
+}
+
+void RotateTexture(const Ref<TTexture>& tex, float ang) { tex->RotateTexture(ang); }
+
+void ScaleTexture(const Ref<TTexture>& tex, float u_scale, float v_scale) {
+    tex->ScaleTexture(u_scale, v_scale);
+}
+
+void TexToBuffer(const Ref<TTexture>& tex, unsigned char* buffer, int frame) {
+    tex->TexToBuffer(buffer, frame);
+}
+
+void TextureBlend(const Ref<TTexture>& tex, int blend) { tex->TextureBlend(blend); }
+
+void TextureCoords(const Ref<TTexture>& tex, int coords) { tex->TextureCoords(coords); }
+
+std::string TextureName(const Ref<TTexture>& tex) { return tex->TextureName(); }
+
+void BrushAlpha(const Ref<TBrush>& brush, float a) { brush->BrushAlpha(a); }
+
+void BrushBlend(const Ref<TBrush>& brush, int blend) { brush->BrushBlend(blend); }
+
+void BrushColor(const Ref<TBrush>& brush, float r, float g, float b) { brush->BrushColor(r, g, b); }
+
+void BrushFX(const Ref<TBrush>& brush, int fx) { brush->BrushFX(fx); }
+
+void BrushShininess(const Ref<TBrush>& brush, float s) { brush->BrushShininess(s); }
+
+void BrushTexture(const Ref<TBrush>& brush, const Ref<TTexture>& tex, int frame, int index) {
+    brush->BrushTexture(tex, frame, index);
+}
+
+void FreeBrush(const Ref<TBrush>& brush) { brush->FreeBrush(); }
+
+Ref<TTexture> GetBrushTexture(const Ref<TBrush>& brush, int index) { return brush->GetBrushTexture(index); }
+
 void AppendAction(const Ref<TAction>& act1, const Ref<TAction>& act2) { act1->AppendAction(act2); }
 
 void FreeAction(const Ref<TAction>& act) { act->FreeAction(); }
@@ -76,12 +252,73 @@ Ref<TLight> CreateLight(int light_type, const Ref<TEntity>& parent) {
 
 Ref<TPivot> CreatePivot(const Ref<TEntity>& parent) { return TPivot::CreatePivot(parent); }
 
+Ref<TMesh> CreateCone(int segments, int solid, const Ref<TEntity>& parent) {
+    return TMesh::CreateCone(segments, solid, parent);
+}
+
 Ref<TMesh> CreateCube(const Ref<TEntity>& parent) { return TMesh::CreateCube(parent); }
+
+Ref<TMesh> CreateCylinder(int segments, int solid, const Ref<TEntity>& parent) {
+    return TMesh::CreateCylinder(segments, solid, parent);
+}
 
 Ref<TMesh> CreateMesh(const Ref<TEntity>& parent) { return TMesh::CreateMesh(parent); }
 
+Ref<TMesh> CreatePlane(int divisions, const Ref<TEntity>& parent) {
+    return TMesh::CreatePlane(divisions, parent);
+}
+
+Ref<TMesh> CreateQuad(const Ref<TEntity>& parent) { return TMesh::CreateQuad(parent); }
+
+Ref<TMesh> CreateSphere(int segments, const Ref<TEntity>& parent) {
+    return TMesh::CreateSphere(segments, parent);
+}
+
 Ref<TMesh> LoadAnimMesh(const std::string& file, const Ref<TEntity>& parent) {
     return TMesh::LoadAnimMesh(file, parent);
+}
+
+Ref<TMesh> LoadMesh(const std::string& file, const Ref<TEntity>& parent) {
+    return TMesh::LoadMesh(file, parent);
+}
+
+Ref<TMesh> MeshCSG(const Ref<TMesh>& m1, const Ref<TMesh>& m2, int method_no) {
+    return TMesh::MeshCSG(m1, m2, method_no);
+}
+
+Ref<TSprite> CreateSprite(const Ref<TEntity>& parent) { return TSprite::CreateSprite(parent); }
+
+Ref<TSprite> LoadSprite(const std::string& tex_file, int tex_flag, const Ref<TEntity>& parent) {
+    return TSprite::LoadSprite(tex_file, tex_flag, parent);
+}
+
+Ref<TBone> CreateBone(const Ref<TMesh>& mesh, const Ref<TEntity>& parent_ent) {
+    return TBone::CreateBone(mesh, parent_ent);
+}
+
+Ref<TSurface> CreateSurface(const Ref<TMesh>& mesh, const Ref<TBrush>& brush) {
+    return TSurface::CreateSurface(mesh, brush);
+}
+
+void ClearTextureFilters() { TTexture::ClearTextureFilters(); }
+
+Ref<TTexture> CreateTexture(int width, int height, int flags, int frames) {
+    return TTexture::CreateTexture(width, height, flags, frames);
+}
+
+Ref<TTexture> LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
+                              int first_frame, int frame_count) {
+    return TTexture::LoadAnimTexture(file, flags, frame_width, frame_height, first_frame, frame_count);
+}
+
+Ref<TTexture> LoadTexture(const std::string& file, int flags) { return TTexture::LoadTexture(file, flags); }
+
+void TextureFilter(const std::string& match_text, int flags) { TTexture::TextureFilter(match_text, flags); }
+
+Ref<TBrush> CreateBrush(float r, float g, float b) { return TBrush::CreateBrush(r, g, b); }
+
+Ref<TBrush> LoadBrush(const std::string& file, int flags, float u_scale, float v_scale) {
+    return TBrush::LoadBrush(file, flags, u_scale, v_scale);
 }
 
 Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent) {
@@ -99,6 +336,18 @@ int AnimSeq(const Ref<TEntity>& ent) { return flat::AnimSeq(TEntity::GetInstance
 
 void MeshCullRadius(const Ref<TEntity>& ent, float radius) {
     flat::MeshCullRadius(TEntity::GetInstance(ent), radius);
+}
+
+void ParticleColor(const Ref<TSprite>& sprite, float r, float g, float b, float a) {
+    flat::ParticleColor(flat::SpriteOf(TEntity::GetInstance(sprite)), r, g, b, a);
+}
+
+void ParticleTrail(const Ref<TSprite>& sprite, int length) {
+    flat::ParticleTrail(flat::SpriteOf(TEntity::GetInstance(sprite)), length);
+}
+
+void ParticleVector(const Ref<TSprite>& sprite, float x, float y, float z) {
+    flat::ParticleVector(flat::SpriteOf(TEntity::GetInstance(sprite)), x, y, z);
 }
 
 float ProjectedX() { return flat::ProjectedX(); }

@@ -10,14 +10,33 @@
 // must outlive it.
 //
 // Defaults of trailing parameters (every command also takes all of them):
+//   u 0, v 0, w 0: AddVertex
+//   frame 0: BackBufferToTex, BufferToTex, CameraToTex, TexToBuffer
+//   frame 0, index 0: BrushTexture
+//   clear_verts 1, clear_tris 1: ClearSurface
 //   entities 1, brushes 1, textures 1: ClearWorld
-//   parent null: CopyEntity, CreateCamera, CreatePivot, CreateCube, CreateMesh, LoadAnimMesh,
-//     CreateTerrain
+//   parent null: CopyEntity, CopyMesh, RepeatMesh, CreateCamera, CreatePivot, CreateCube,
+//     CreateMesh, CreateQuad, LoadAnimMesh, LoadMesh, CreateSprite, CreateTerrain
+//   parent_ent null: CreateBone
+//   r 255, g 255, b 255: CreateBrush
+//   segments 8, solid 1, parent null: CreateCone, CreateCylinder
 //   light_type 1, parent null: CreateLight
+//   divisions 1, parent null: CreatePlane
+//   segments 8, parent null: CreateSphere
+//   flags 1, frames 1: CreateTexture
 //   glob 1: EntityParent
 //   obscurer 1: EntityPickMode
 //   glob 0: EntityX, PositionEntity
+//   uniform 0: FitMesh
+//   index 0: GetBrushTexture
+//   flags 1, u_scale 1, v_scale 1: LoadBrush
+//   tex_flag 1, parent null: LoadSprite
+//   flags 1: LoadTexture
+//   weight1 1, bone2 0, weight2 0, bone3 0, weight3 0, bone4 0, weight4 0: SkinMesh
 //   anim_speed 1: UpdateWorld
+//   a 1: VertexColor
+//   w 0, coord_set 0: VertexTexCoords
+//   coord_set 0: VertexU, VertexV, VertexW
 #pragma once
 
 #include <string>
@@ -27,6 +46,8 @@
 namespace lumo {
 
 class TAction;
+class TBone;
+class TBrush;
 class TCamera;
 class TEntity;
 class TLight;
@@ -34,6 +55,7 @@ class TMesh;
 class TPivot;
 class TShader;
 class TShadowObject;
+class TSprite;
 class TSurface;
 class TTerrain;
 class TTexture;
@@ -48,6 +70,87 @@ void FreeEntity(const Ref<TEntity>& ent);
 Ref<TEntity> GetChild(const Ref<TEntity>& ent, int child_no);
 Ref<TEntity> GetParent(const Ref<TEntity>& ent);
 void PositionEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob = 0);
+
+// On a mesh handle.
+void AddMesh(const Ref<TMesh>& mesh1, const Ref<TMesh>& mesh2);
+Ref<TMesh> CopyMesh(const Ref<TMesh>& mesh, const Ref<TEntity>& parent = nullptr);
+int CountSurfaces(const Ref<TMesh>& mesh);
+Ref<TSurface> FindSurface(const Ref<TMesh>& mesh, const Ref<TBrush>& brush);
+void FitMesh(const Ref<TMesh>& mesh, float x, float y, float z, float width, float height, float depth,
+             int uniform = 0);
+void FlipMesh(const Ref<TMesh>& mesh);
+Ref<TSurface> GetSurface(const Ref<TMesh>& mesh, int surf_no);
+float MeshDepth(const Ref<TMesh>& mesh);
+int MeshesIntersect(const Ref<TMesh>& mesh1, const Ref<TMesh>& mesh2);
+float MeshHeight(const Ref<TMesh>& mesh);
+float MeshWidth(const Ref<TMesh>& mesh);
+void PaintMesh(const Ref<TMesh>& mesh, const Ref<TBrush>& brush);
+void PositionMesh(const Ref<TMesh>& mesh, float px, float py, float pz);
+Ref<TMesh> RepeatMesh(const Ref<TMesh>& mesh, const Ref<TEntity>& parent = nullptr);
+void RotateMesh(const Ref<TMesh>& mesh, float pitch, float yaw, float roll);
+void ScaleMesh(const Ref<TMesh>& mesh, float sx, float sy, float sz);
+void SkinMesh(const Ref<TMesh>& mesh, int surf_no_get, int vid, int bone1, float weight1 = 1, int bone2 = 0,
+              float weight2 = 0, int bone3 = 0, float weight3 = 0, int bone4 = 0, float weight4 = 0);
+void UpdateNormals(const Ref<TMesh>& mesh);
+
+// On a sprite handle.
+void HandleSprite(const Ref<TSprite>& sprite, float h_x, float h_y);
+void RotateSprite(const Ref<TSprite>& sprite, float ang);
+void ScaleSprite(const Ref<TSprite>& sprite, float s_x, float s_y);
+void SpriteRenderMode(const Ref<TSprite>& sprite, int Mode);
+void SpriteViewMode(const Ref<TSprite>& sprite, int Mode);
+
+// On a surface handle.
+int AddTriangle(const Ref<TSurface>& surf, int v0, int v1, int v2);
+int AddVertex(const Ref<TSurface>& surf, float x, float y, float z, float u = 0, float v = 0, float w = 0);
+void ClearSurface(const Ref<TSurface>& surf, int clear_verts = 1, int clear_tris = 1);
+int CountTriangles(const Ref<TSurface>& surf);
+int CountVertices(const Ref<TSurface>& surf);
+Ref<TBrush> GetSurfaceBrush(const Ref<TSurface>& surf);
+void PaintSurface(const Ref<TSurface>& surf, const Ref<TBrush>& brush);
+int TriangleVertex(const Ref<TSurface>& surf, int tri_no, int corner);
+void UpdateTexCoords(const Ref<TSurface>& surf);
+float VertexAlpha(const Ref<TSurface>& surf, int vid);
+float VertexBlue(const Ref<TSurface>& surf, int vid);
+void VertexColor(const Ref<TSurface>& surf, int vid, float r, float g, float b, float a = 1);
+void VertexCoords(const Ref<TSurface>& surf, int vid, float x, float y, float z);
+float VertexGreen(const Ref<TSurface>& surf, int vid);
+void VertexNormal(const Ref<TSurface>& surf, int vid, float nx, float ny, float nz);
+float VertexNX(const Ref<TSurface>& surf, int vid);
+float VertexNY(const Ref<TSurface>& surf, int vid);
+float VertexNZ(const Ref<TSurface>& surf, int vid);
+float VertexRed(const Ref<TSurface>& surf, int vid);
+void VertexTexCoords(const Ref<TSurface>& surf, int vid, float u, float v, float w = 0, int coord_set = 0);
+float VertexU(const Ref<TSurface>& surf, int vid, int coord_set = 0);
+float VertexV(const Ref<TSurface>& surf, int vid, int coord_set = 0);
+float VertexW(const Ref<TSurface>& surf, int vid, int coord_set = 0);
+float VertexX(const Ref<TSurface>& surf, int vid);
+float VertexY(const Ref<TSurface>& surf, int vid);
+float VertexZ(const Ref<TSurface>& surf, int vid);
+
+// On a texture handle.
+void BackBufferToTex(const Ref<TTexture>& tex, int frame = 0);
+void BufferToTex(const Ref<TTexture>& tex, const unsigned char* buffer, int frame = 0);
+void CameraToTex(const Ref<TTexture>& tex, const Ref<TCamera>& cam, int frame = 0);
+void DepthBufferToTex(const Ref<TTexture>& tex, const Ref<TCamera>& cam);
+void FreeTexture(const Ref<TTexture>& tex);
+void PositionTexture(const Ref<TTexture>& tex, float u_pos, float v_pos);
+void RotateTexture(const Ref<TTexture>& tex, float ang);
+void ScaleTexture(const Ref<TTexture>& tex, float u_scale, float v_scale);
+void TexToBuffer(const Ref<TTexture>& tex, unsigned char* buffer, int frame = 0);
+void TextureBlend(const Ref<TTexture>& tex, int blend);
+void TextureCoords(const Ref<TTexture>& tex, int coords);
+std::string TextureName(const Ref<TTexture>& tex);
+
+// On a brush handle.
+void BrushAlpha(const Ref<TBrush>& brush, float a);
+void BrushBlend(const Ref<TBrush>& brush, int blend);
+void BrushColor(const Ref<TBrush>& brush, float r, float g, float b);
+void BrushFX(const Ref<TBrush>& brush, int fx);
+void BrushShininess(const Ref<TBrush>& brush, float s);
+void BrushTexture(const Ref<TBrush>& brush, const Ref<TTexture>& tex, int frame = 0, int index = 0);
+void FreeBrush(const Ref<TBrush>& brush);
+Ref<TTexture> GetBrushTexture(const Ref<TBrush>& brush, int index = 0);
 
 // On an action handle.
 void AppendAction(const Ref<TAction>& act1, const Ref<TAction>& act2);
@@ -71,9 +174,38 @@ Ref<TLight> CreateLight(int light_type = 1, const Ref<TEntity>& parent = nullptr
 Ref<TPivot> CreatePivot(const Ref<TEntity>& parent = nullptr);
 
 // Made, loaded or done by TMesh.
+Ref<TMesh> CreateCone(int segments = 8, int solid = 1, const Ref<TEntity>& parent = nullptr);
 Ref<TMesh> CreateCube(const Ref<TEntity>& parent = nullptr);
+Ref<TMesh> CreateCylinder(int segments = 8, int solid = 1, const Ref<TEntity>& parent = nullptr);
 Ref<TMesh> CreateMesh(const Ref<TEntity>& parent = nullptr);
+Ref<TMesh> CreatePlane(int divisions = 1, const Ref<TEntity>& parent = nullptr);
+Ref<TMesh> CreateQuad(const Ref<TEntity>& parent = nullptr);
+Ref<TMesh> CreateSphere(int segments = 8, const Ref<TEntity>& parent = nullptr);
 Ref<TMesh> LoadAnimMesh(const std::string& file, const Ref<TEntity>& parent = nullptr);
+Ref<TMesh> LoadMesh(const std::string& file, const Ref<TEntity>& parent = nullptr);
+Ref<TMesh> MeshCSG(const Ref<TMesh>& m1, const Ref<TMesh>& m2, int method_no);
+
+// Made, loaded or done by TSprite.
+Ref<TSprite> CreateSprite(const Ref<TEntity>& parent = nullptr);
+Ref<TSprite> LoadSprite(const std::string& tex_file, int tex_flag = 1, const Ref<TEntity>& parent = nullptr);
+
+// Made, loaded or done by TBone.
+Ref<TBone> CreateBone(const Ref<TMesh>& mesh, const Ref<TEntity>& parent_ent = nullptr);
+
+// Made, loaded or done by TSurface.
+Ref<TSurface> CreateSurface(const Ref<TMesh>& mesh, const Ref<TBrush>& brush);
+
+// Made, loaded or done by TTexture.
+void ClearTextureFilters();
+Ref<TTexture> CreateTexture(int width, int height, int flags = 1, int frames = 1);
+Ref<TTexture> LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
+                              int first_frame, int frame_count);
+Ref<TTexture> LoadTexture(const std::string& file, int flags = 1);
+void TextureFilter(const std::string& match_text, int flags);
+
+// Made, loaded or done by TBrush.
+Ref<TBrush> CreateBrush(float r = 255, float g = 255, float b = 255);
+Ref<TBrush> LoadBrush(const std::string& file, int flags = 1, float u_scale = 1, float v_scale = 1);
 
 // Made, loaded or done by TTerrain.
 Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent = nullptr);
@@ -84,6 +216,9 @@ void AmbientShader(const Ref<TShader>& material);
 int Animating(const Ref<TEntity>& ent);
 int AnimSeq(const Ref<TEntity>& ent);
 void MeshCullRadius(const Ref<TEntity>& ent, float radius);
+void ParticleColor(const Ref<TSprite>& sprite, float r, float g, float b, float a);
+void ParticleTrail(const Ref<TSprite>& sprite, int length);
+void ParticleVector(const Ref<TSprite>& sprite, float x, float y, float z);
 float ProjectedX();
 float ProjectedY();
 float ProjectedZ();

@@ -33,12 +33,8 @@ const std::vector<Kind>& Kinds() {
         {"camera", [] { return Ref<TEntity>(CreateCamera()); }, &Is<TCamera>},
         {"light", [] { return Ref<TEntity>(CreateLight()); }, &Is<TLight>},
         {"pivot", [] { return Ref<TEntity>(CreatePivot()); }, &Is<TPivot>},
-        {"bone",
-         [] {
-             Mesh* mesh = flat::MeshOf(TEntity::GetInstance(CreateMesh()));
-             return Ref<TEntity>(TBone::CreateObject(flat::EntityOf(flat::CreateBone(mesh, nullptr))));
-         },
-         &Is<TBone>},
+        {"bone", [] { return Ref<TEntity>(CreateBone(CreateMesh())); }, &Is<TBone>},
+        {"sprite", [] { return Ref<TEntity>(CreateSprite()); }, &Is<TSprite>},
     };
     return kinds;
 }
@@ -140,8 +136,9 @@ TEST_F(CommandForms, AmbientShaderKeepsItsHandleAndHandsTheShaderOn) {
 TEST_F(CommandForms, ShadeCommandsPassANullShaderOnAsNone) {
     const Ref<TShader> shader = MakeShader();
     const Ref<TMesh> mesh = CreateCube();
-    Surface* surf = flat::GetSurface(flat::MeshOf(TEntity::GetInstance(mesh)), 1);
-    const Ref<TSurface> surf_handle = TSurface::LookUpOrCreate(surf);
+    const Ref<TSurface> surf_handle = GetSurface(mesh, 1);
+    ASSERT_TRUE(surf_handle);
+    Surface* surf = surf_handle->instance;
     const struct {
         const char* name;
         std::function<void(const Ref<TShader>&)> shade;
