@@ -24,31 +24,219 @@ template <class T> const Ref<T>& Target(const Ref<T>& h) {
 
 } // namespace
 
+int AddAnimSeq(const Ref<TEntity>& ent, int length) { return ent->AddAnimSeq(length); }
+
+void AlignToVector(const Ref<TEntity>& entity, float x, float y, float z, int axis, int rate) {
+    entity->AlignToVector(x, y, z, axis, static_cast<float>(rate));
+}
+
+void Animate(const Ref<TEntity>& ent, int Mode, float speed, int seq, int trans) {
+    ent->Animate(Mode, speed, seq, trans);
+}
+
+int AnimLength(const Ref<TEntity>& ent) { return ent->AnimLength(); }
+
+float AnimTime(const Ref<TEntity>& ent) { return ent->AnimTime(); }
+
+Ref<TEntity> CollisionEntity(const Ref<TEntity>& ent, int index) { return ent->CollisionEntity(index); }
+
+float CollisionNX(const Ref<TEntity>& ent, int index) { return ent->CollisionNX(index); }
+
+float CollisionNY(const Ref<TEntity>& ent, int index) { return ent->CollisionNY(index); }
+
+float CollisionNZ(const Ref<TEntity>& ent, int index) { return ent->CollisionNZ(index); }
+
+Ref<TSurface> CollisionSurface(const Ref<TEntity>& ent, int index) { return ent->CollisionSurface(index); }
+
+float CollisionTime(const Ref<TEntity>& ent, int index) { return ent->CollisionTime(index); }
+
+int CollisionTriangle(const Ref<TEntity>& ent, int index) { return ent->CollisionTriangle(index); }
+
+float CollisionX(const Ref<TEntity>& ent, int index) { return ent->CollisionX(index); }
+
+float CollisionY(const Ref<TEntity>& ent, int index) { return ent->CollisionY(index); }
+
+float CollisionZ(const Ref<TEntity>& ent, int index) { return ent->CollisionZ(index); }
+
 Ref<TEntity> CopyEntity(const Ref<TEntity>& ent, const Ref<TEntity>& parent) {
     return ent->CopyEntity(parent);
 }
 
 int CountChildren(const Ref<TEntity>& ent) { return ent->CountChildren(); }
 
+int CountCollisions(const Ref<TEntity>& ent) { return ent->CountCollisions(); }
+
+float DeltaPitch(const Ref<TEntity>& ent1, const Ref<TEntity>& ent2) { return ent1->DeltaPitch(ent2); }
+
+float DeltaYaw(const Ref<TEntity>& ent1, const Ref<TEntity>& ent2) { return ent1->DeltaYaw(ent2); }
+
+void EntityAlpha(const Ref<TEntity>& ent, float alpha) { ent->EntityAlpha(alpha); }
+
+void EntityBlend(const Ref<TEntity>& ent, int blend) { ent->EntityBlend(blend); }
+
+void EntityBox(const Ref<TEntity>& ent, float x, float y, float z, float w, float h, float d) {
+    ent->EntityBox(x, y, z, w, h, d);
+}
+
+std::string EntityClass(const Ref<TEntity>& ent) { return ent->EntityClass(); }
+
+Ref<TEntity> EntityCollided(const Ref<TEntity>& ent, int type_no) { return ent->EntityCollided(type_no); }
+
+void EntityColor(const Ref<TEntity>& ent, float red, float green, float blue) {
+    ent->EntityColor(red, green, blue);
+}
+
+float EntityDistance(const Ref<TEntity>& ent1, const Ref<TEntity>& ent2) {
+    return ent1->EntityDistance(ent2);
+}
+
+void EntityFX(const Ref<TEntity>& ent, int fx) { ent->EntityFX(fx); }
+
+std::string EntityName(const Ref<TEntity>& ent) { return ent->EntityName(); }
+
+void EntityOrder(const Ref<TEntity>& ent, int order) { ent->EntityOrder(order); }
+
 void EntityParent(const Ref<TEntity>& ent, const Ref<TEntity>& parent_ent, int glob) {
     ent->EntityParent(parent_ent, glob);
 }
+
+Ref<TEntity> EntityPick(const Ref<TEntity>& ent, float Range) { return ent->EntityPick(Range); }
 
 void EntityPickMode(const Ref<TEntity>& ent, int pick_mode, int obscurer) {
     ent->EntityPickMode(pick_mode, obscurer);
 }
 
+float EntityPitch(const Ref<TEntity>& ent, int glob) { return ent->EntityPitch(glob); }
+
+void EntityRadius(const Ref<TEntity>& ent, float radius_x, float radius_y) {
+    ent->EntityRadius(radius_x, radius_y);
+}
+
+float EntityRoll(const Ref<TEntity>& ent, int glob) { return ent->EntityRoll(glob); }
+
+float EntityScaleX(const Ref<TEntity>& ent, int glob) { return ent->EntityScaleX(glob); }
+
+float EntityScaleY(const Ref<TEntity>& ent, int glob) { return ent->EntityScaleY(glob); }
+
+float EntityScaleZ(const Ref<TEntity>& ent, int glob) { return ent->EntityScaleZ(glob); }
+
+void EntityShininess(const Ref<TEntity>& ent, float shine) { ent->EntityShininess(shine); }
+
+void EntityTexture(const Ref<TEntity>& ent, const Ref<TTexture>& tex, int frame, int index) {
+    ent->EntityTexture(tex, frame, index);
+}
+
+void EntityType(const Ref<TEntity>& ent, int type_no, int recursive) { ent->EntityType(type_no, recursive); }
+
 float EntityX(const Ref<TEntity>& ent, int glob) { return ent->EntityX(glob); }
+
+float EntityY(const Ref<TEntity>& ent, int glob) { return ent->EntityY(glob); }
+
+float EntityYaw(const Ref<TEntity>& ent, int glob) { return ent->EntityYaw(glob); }
+
+float EntityZ(const Ref<TEntity>& ent, int glob) { return ent->EntityZ(glob); }
+
+int ExtractAnimSeq(const Ref<TEntity>& ent, int first_frame, int last_frame, int seq) {
+    return ent->ExtractAnimSeq(first_frame, last_frame, seq);
+}
+
+Ref<TEntity> FindChild(const Ref<TEntity>& ent, const std::string& child_name) {
+    return ent->FindChild(child_name);
+}
 
 void FreeEntity(const Ref<TEntity>& ent) { ent->FreeEntity(); }
 
 Ref<TEntity> GetChild(const Ref<TEntity>& ent, int child_no) { return ent->GetChild(child_no); }
 
+Ref<TBrush> GetEntityBrush(const Ref<TEntity>& ent) { return ent->GetEntityBrush(); }
+
+int GetEntityType(const Ref<TEntity>& ent) { return ent->GetEntityType(); }
+
+float GetMatElement(const Ref<TEntity>& ent, int row, int col) { return ent->GetMatElement(row, col); }
+
 Ref<TEntity> GetParent(const Ref<TEntity>& ent) { return ent->GetParent(); }
+
+void HideEntity(const Ref<TEntity>& ent) { ent->HideEntity(); }
+
+int LoadAnimSeq(const Ref<TEntity>& ent, const std::string& file) { return ent->LoadAnimSeq(file); }
+
+void MoveEntity(const Ref<TEntity>& ent, float x, float y, float z) { ent->MoveEntity(x, y, z); }
+
+void NameEntity(const Ref<TEntity>& ent, const std::string& name) { ent->NameEntity(name); }
+
+void PaintEntity(const Ref<TEntity>& ent, const Ref<TBrush>& brush) { ent->PaintEntity(brush); }
+
+void PointEntity(const Ref<TEntity>& ent, const Ref<TEntity>& target_ent, float roll) {
+    ent->PointEntity(target_ent, roll);
+}
 
 void PositionEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob) {
     ent->PositionEntity(x, y, z, glob);
 }
+
+void ResetEntity(const Ref<TEntity>& ent) { ent->ResetEntity(); }
+
+void RotateEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob) {
+    ent->RotateEntity(x, y, z, glob);
+}
+
+void ScaleEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob) {
+    ent->ScaleEntity(x, y, z, glob);
+}
+
+void SetAnimKey(const Ref<TEntity>& ent, float frame, int pos_key, int rot_key, int scale_key) {
+    ent->SetAnimKey(frame, pos_key, rot_key, scale_key);
+}
+
+void SetAnimTime(const Ref<TEntity>& ent, float time, int seq) { ent->SetAnimTime(time, seq); }
+
+void ShowEntity(const Ref<TEntity>& ent) { ent->ShowEntity(); }
+
+void TranslateEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob) {
+    ent->TranslateEntity(x, y, z, glob);
+}
+
+void TurnEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob) {
+    ent->TurnEntity(x, y, z, glob);
+}
+
+void CameraClsColor(const Ref<TCamera>& cam, float r, float g, float b) { cam->CameraClsColor(r, g, b); }
+
+void CameraClsMode(const Ref<TCamera>& cam, int cls_depth, int cls_zbuffer) {
+    cam->CameraClsMode(cls_depth, cls_zbuffer);
+}
+
+void CameraFogColor(const Ref<TCamera>& cam, float r, float g, float b) { cam->CameraFogColor(r, g, b); }
+
+void CameraFogMode(const Ref<TCamera>& cam, int Mode) { cam->CameraFogMode(Mode); }
+
+void CameraFogRange(const Ref<TCamera>& cam, float nnear, float nfar) { cam->CameraFogRange(nnear, nfar); }
+
+Ref<TEntity> CameraPick(const Ref<TCamera>& cam, float x, float y) { return cam->CameraPick(x, y); }
+
+void CameraProject(const Ref<TCamera>& cam, float x, float y, float z) { cam->CameraProject(x, y, z); }
+
+void CameraProjMode(const Ref<TCamera>& cam, int Mode) { cam->CameraProjMode(Mode); }
+
+void CameraRange(const Ref<TCamera>& cam, float nnear, float nfar) { cam->CameraRange(nnear, nfar); }
+
+void CameraViewport(const Ref<TCamera>& cam, int x, int y, int width, int height) {
+    cam->CameraViewport(x, y, width, height);
+}
+
+void CameraZoom(const Ref<TCamera>& cam, float zoom) { cam->CameraZoom(zoom); }
+
+int EntityInView(const Ref<TEntity>& ent, const Ref<TCamera>& cam) { return cam->EntityInView(ent); }
+
+void LightColor(const Ref<TLight>& light, float red, float green, float blue) {
+    light->LightColor(red, green, blue);
+}
+
+void LightConeAngles(const Ref<TLight>& light, float inner_ang, float outer_ang) {
+    light->LightConeAngles(inner_ang, outer_ang);
+}
+
+void LightRange(const Ref<TLight>& light, float Range) { light->LightRange(Range); }
 
 void AddMesh(const Ref<TMesh>& mesh1, const Ref<TMesh>& mesh2) { mesh1->AddMesh(mesh2); }
 
@@ -244,6 +432,24 @@ void RenderWorld() { TGlobal::RenderWorld(); }
 
 void UpdateWorld(float anim_speed) { TGlobal::UpdateWorld(anim_speed); }
 
+float TFormedX() { return TEntity::TFormedX(); }
+
+float TFormedY() { return TEntity::TFormedY(); }
+
+float TFormedZ() { return TEntity::TFormedZ(); }
+
+void TFormNormal(float x, float y, float z, const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent) {
+    TEntity::TFormNormal(x, y, z, src_ent, dest_ent);
+}
+
+void TFormPoint(float x, float y, float z, const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent) {
+    TEntity::TFormPoint(x, y, z, src_ent, dest_ent);
+}
+
+void TFormVector(float x, float y, float z, const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent) {
+    TEntity::TFormVector(x, y, z, src_ent, dest_ent);
+}
+
 Ref<TCamera> CreateCamera(const Ref<TEntity>& parent) { return TCamera::CreateCamera(parent); }
 
 Ref<TLight> CreateLight(int light_type, const Ref<TEntity>& parent) {
@@ -320,6 +526,38 @@ Ref<TBrush> CreateBrush(float r, float g, float b) { return TBrush::CreateBrush(
 Ref<TBrush> LoadBrush(const std::string& file, int flags, float u_scale, float v_scale) {
     return TBrush::LoadBrush(file, flags, u_scale, v_scale);
 }
+
+int EntityVisible(const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent) {
+    return TPick::EntityVisible(src_ent, dest_ent);
+}
+
+Ref<TEntity> LinePick(float x, float y, float z, float dx, float dy, float dz, float radius) {
+    return TPick::LinePick(x, y, z, dx, dy, dz, radius);
+}
+
+Ref<TEntity> PickedEntity() { return TPick::PickedEntity(); }
+
+float PickedNX() { return TPick::PickedNX(); }
+
+float PickedNY() { return TPick::PickedNY(); }
+
+float PickedNZ() { return TPick::PickedNZ(); }
+
+Ref<TSurface> PickedSurface() { return TPick::PickedSurface(); }
+
+float PickedTime() { return TPick::PickedTime(); }
+
+int PickedTriangle() { return TPick::PickedTriangle(); }
+
+float PickedX() { return TPick::PickedX(); }
+
+float PickedY() { return TPick::PickedY(); }
+
+float PickedZ() { return TPick::PickedZ(); }
+
+float VectorPitch(float vx, float vy, float vz) { return TVector::VectorPitch(vx, vy, vz); }
+
+float VectorYaw(float vx, float vy, float vz) { return TVector::VectorYaw(vx, vy, vz); }
 
 Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent) {
     return TTerrain::CreateTerrain(size, parent);

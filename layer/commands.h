@@ -11,8 +11,9 @@
 //
 // Defaults of trailing parameters (every command also takes all of them):
 //   u 0, v 0, w 0: AddVertex
+//   rate 1: AlignToVector
+//   Mode 1, speed 1, seq 0, trans 0: Animate
 //   frame 0: BackBufferToTex, BufferToTex, CameraToTex, TexToBuffer
-//   frame 0, index 0: BrushTexture
 //   clear_verts 1, clear_tris 1: ClearSurface
 //   entities 1, brushes 1, textures 1: ClearWorld
 //   parent null: CopyEntity, CopyMesh, RepeatMesh, CreateCamera, CreatePivot, CreateCube,
@@ -26,12 +27,19 @@
 //   flags 1, frames 1: CreateTexture
 //   glob 1: EntityParent
 //   obscurer 1: EntityPickMode
-//   glob 0: EntityX, PositionEntity
+//   glob 0: EntityPitch, EntityRoll, EntityScaleX, EntityScaleY, EntityScaleZ, EntityX, EntityY,
+//     EntityYaw, EntityZ, PositionEntity, RotateEntity, ScaleEntity, TranslateEntity, TurnEntity
+//   radius_y 0: EntityRadius
+//   frame 0, index 0: EntityTexture, BrushTexture
+//   recursive 0: EntityType
+//   seq 0: ExtractAnimSeq, SetAnimTime
 //   uniform 0: FitMesh
 //   index 0: GetBrushTexture
+//   radius 0: LinePick
 //   flags 1, u_scale 1, v_scale 1: LoadBrush
 //   tex_flag 1, parent null: LoadSprite
 //   flags 1: LoadTexture
+//   roll 0: PointEntity
 //   weight1 1, bone2 0, weight2 0, bone3 0, weight3 0, bone4 0, weight4 0: SkinMesh
 //   anim_speed 1: UpdateWorld
 //   a 1: VertexColor
@@ -39,6 +47,7 @@
 //   coord_set 0: VertexU, VertexV, VertexW
 #pragma once
 
+#include <concepts>
 #include <string>
 
 #include "layer/ref.h"
@@ -61,15 +70,98 @@ class TTerrain;
 class TTexture;
 
 // On an entity handle.
+int AddAnimSeq(const Ref<TEntity>& ent, int length);
+// The rate is a whole number; a fractional one does not compile rather than become 0.
+void AlignToVector(const Ref<TEntity>& entity, float x, float y, float z, int axis, int rate = 1);
+template <std::floating_point R>
+void AlignToVector(const Ref<TEntity>& entity, float x, float y, float z, int axis, R rate) = delete;
+void Animate(const Ref<TEntity>& ent, int Mode = 1, float speed = 1, int seq = 0, int trans = 0);
+int AnimLength(const Ref<TEntity>& ent);
+float AnimTime(const Ref<TEntity>& ent);
+Ref<TEntity> CollisionEntity(const Ref<TEntity>& ent, int index);
+float CollisionNX(const Ref<TEntity>& ent, int index);
+float CollisionNY(const Ref<TEntity>& ent, int index);
+float CollisionNZ(const Ref<TEntity>& ent, int index);
+Ref<TSurface> CollisionSurface(const Ref<TEntity>& ent, int index);
+float CollisionTime(const Ref<TEntity>& ent, int index);
+int CollisionTriangle(const Ref<TEntity>& ent, int index);
+float CollisionX(const Ref<TEntity>& ent, int index);
+float CollisionY(const Ref<TEntity>& ent, int index);
+float CollisionZ(const Ref<TEntity>& ent, int index);
 Ref<TEntity> CopyEntity(const Ref<TEntity>& ent, const Ref<TEntity>& parent = nullptr);
 int CountChildren(const Ref<TEntity>& ent);
+int CountCollisions(const Ref<TEntity>& ent);
+float DeltaPitch(const Ref<TEntity>& ent1, const Ref<TEntity>& ent2);
+float DeltaYaw(const Ref<TEntity>& ent1, const Ref<TEntity>& ent2);
+void EntityAlpha(const Ref<TEntity>& ent, float alpha);
+void EntityBlend(const Ref<TEntity>& ent, int blend);
+void EntityBox(const Ref<TEntity>& ent, float x, float y, float z, float w, float h, float d);
+std::string EntityClass(const Ref<TEntity>& ent);
+Ref<TEntity> EntityCollided(const Ref<TEntity>& ent, int type_no);
+void EntityColor(const Ref<TEntity>& ent, float red, float green, float blue);
+float EntityDistance(const Ref<TEntity>& ent1, const Ref<TEntity>& ent2);
+void EntityFX(const Ref<TEntity>& ent, int fx);
+std::string EntityName(const Ref<TEntity>& ent);
+void EntityOrder(const Ref<TEntity>& ent, int order);
 void EntityParent(const Ref<TEntity>& ent, const Ref<TEntity>& parent_ent, int glob = 1);
+Ref<TEntity> EntityPick(const Ref<TEntity>& ent, float Range);
 void EntityPickMode(const Ref<TEntity>& ent, int pick_mode, int obscurer = 1);
+float EntityPitch(const Ref<TEntity>& ent, int glob = 0);
+void EntityRadius(const Ref<TEntity>& ent, float radius_x, float radius_y = 0);
+float EntityRoll(const Ref<TEntity>& ent, int glob = 0);
+float EntityScaleX(const Ref<TEntity>& ent, int glob = 0);
+float EntityScaleY(const Ref<TEntity>& ent, int glob = 0);
+float EntityScaleZ(const Ref<TEntity>& ent, int glob = 0);
+void EntityShininess(const Ref<TEntity>& ent, float shine);
+void EntityTexture(const Ref<TEntity>& ent, const Ref<TTexture>& tex, int frame = 0, int index = 0);
+void EntityType(const Ref<TEntity>& ent, int type_no, int recursive = 0);
 float EntityX(const Ref<TEntity>& ent, int glob = 0);
+float EntityY(const Ref<TEntity>& ent, int glob = 0);
+float EntityYaw(const Ref<TEntity>& ent, int glob = 0);
+float EntityZ(const Ref<TEntity>& ent, int glob = 0);
+int ExtractAnimSeq(const Ref<TEntity>& ent, int first_frame, int last_frame, int seq = 0);
+Ref<TEntity> FindChild(const Ref<TEntity>& ent, const std::string& child_name);
 void FreeEntity(const Ref<TEntity>& ent);
 Ref<TEntity> GetChild(const Ref<TEntity>& ent, int child_no);
+Ref<TBrush> GetEntityBrush(const Ref<TEntity>& ent);
+int GetEntityType(const Ref<TEntity>& ent);
+float GetMatElement(const Ref<TEntity>& ent, int row, int col);
 Ref<TEntity> GetParent(const Ref<TEntity>& ent);
+void HideEntity(const Ref<TEntity>& ent);
+int LoadAnimSeq(const Ref<TEntity>& ent, const std::string& file);
+void MoveEntity(const Ref<TEntity>& ent, float x, float y, float z);
+void NameEntity(const Ref<TEntity>& ent, const std::string& name);
+void PaintEntity(const Ref<TEntity>& ent, const Ref<TBrush>& brush);
+void PointEntity(const Ref<TEntity>& ent, const Ref<TEntity>& target_ent, float roll = 0);
 void PositionEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob = 0);
+void ResetEntity(const Ref<TEntity>& ent);
+void RotateEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob = 0);
+void ScaleEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob = 0);
+void SetAnimKey(const Ref<TEntity>& ent, float frame, int pos_key, int rot_key, int scale_key);
+void SetAnimTime(const Ref<TEntity>& ent, float time, int seq = 0);
+void ShowEntity(const Ref<TEntity>& ent);
+void TranslateEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob = 0);
+void TurnEntity(const Ref<TEntity>& ent, float x, float y, float z, int glob = 0);
+
+// On a camera handle.
+void CameraClsColor(const Ref<TCamera>& cam, float r, float g, float b);
+void CameraClsMode(const Ref<TCamera>& cam, int cls_depth, int cls_zbuffer);
+void CameraFogColor(const Ref<TCamera>& cam, float r, float g, float b);
+void CameraFogMode(const Ref<TCamera>& cam, int Mode);
+void CameraFogRange(const Ref<TCamera>& cam, float nnear, float nfar);
+Ref<TEntity> CameraPick(const Ref<TCamera>& cam, float x, float y);
+void CameraProject(const Ref<TCamera>& cam, float x, float y, float z);
+void CameraProjMode(const Ref<TCamera>& cam, int Mode);
+void CameraRange(const Ref<TCamera>& cam, float nnear, float nfar);
+void CameraViewport(const Ref<TCamera>& cam, int x, int y, int width, int height);
+void CameraZoom(const Ref<TCamera>& cam, float zoom);
+// Runs on cam.
+int EntityInView(const Ref<TEntity>& ent, const Ref<TCamera>& cam);
+
+// On a light handle.
+void LightColor(const Ref<TLight>& light, float red, float green, float blue);
+void LightConeAngles(const Ref<TLight>& light, float inner_ang, float outer_ang);
+void LightRange(const Ref<TLight>& light, float Range);
 
 // On a mesh handle.
 void AddMesh(const Ref<TMesh>& mesh1, const Ref<TMesh>& mesh2);
@@ -164,6 +256,14 @@ void Collisions(int src_no, int dest_no, int method_no, int response_no);
 void RenderWorld();
 void UpdateWorld(float anim_speed = 1);
 
+// Made, loaded or done by TEntity.
+float TFormedX();
+float TFormedY();
+float TFormedZ();
+void TFormNormal(float x, float y, float z, const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent);
+void TFormPoint(float x, float y, float z, const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent);
+void TFormVector(float x, float y, float z, const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent);
+
 // Made, loaded or done by TCamera.
 Ref<TCamera> CreateCamera(const Ref<TEntity>& parent = nullptr);
 
@@ -206,6 +306,24 @@ void TextureFilter(const std::string& match_text, int flags);
 // Made, loaded or done by TBrush.
 Ref<TBrush> CreateBrush(float r = 255, float g = 255, float b = 255);
 Ref<TBrush> LoadBrush(const std::string& file, int flags = 1, float u_scale = 1, float v_scale = 1);
+
+// Made, loaded or done by TPick.
+int EntityVisible(const Ref<TEntity>& src_ent, const Ref<TEntity>& dest_ent);
+Ref<TEntity> LinePick(float x, float y, float z, float dx, float dy, float dz, float radius = 0);
+Ref<TEntity> PickedEntity();
+float PickedNX();
+float PickedNY();
+float PickedNZ();
+Ref<TSurface> PickedSurface();
+float PickedTime();
+int PickedTriangle();
+float PickedX();
+float PickedY();
+float PickedZ();
+
+// Made, loaded or done by TVector.
+float VectorPitch(float vx, float vy, float vz);
+float VectorYaw(float vx, float vy, float vz);
 
 // Made, loaded or done by TTerrain.
 Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent = nullptr);

@@ -195,20 +195,81 @@ TEST_F(CommandForms, CreationWithANullParentListsTheEntityUnderTheRoot) {
     EXPECT_TRUE(MirrorsMatchEngine());
 }
 
+TEST_F(CommandForms, EntityInViewAsksTheCamera) {
+    const Ref<TCamera> cam = CreateCamera();
+    const Ref<TMesh> front = CreateCube(), behind = CreateCube();
+    PositionEntity(front, 0, 0, 5);
+    PositionEntity(behind, 0, 0, -5);
+    for (const Ref<TMesh>& e : {front, behind}) EXPECT_EQ(EntityInView(e, cam), cam->EntityInView(e));
+    EXPECT_NE(EntityInView(front, cam), EntityInView(behind, cam));
+    EXPECT_THROW(EntityInView(front, nullptr), NullObjectError);
+}
+
+template <class R>
+concept AlignsWithRate = requires(const Ref<TEntity>& e, R rate) {
+    AlignToVector(e, 0.0f, 0.0f, 1.0f, 3, rate);
+};
+static_assert(AlignsWithRate<int>);
+static_assert(!AlignsWithRate<float>, "a fractional rate would become 0");
+static_assert(!AlignsWithRate<double>, "a fractional rate would become 0");
+
+TEST_F(CommandForms, AlignToVectorPassesItsWholeRateAsAFloat) {
+    const Ref<TPivot> command = CreatePivot(), method = CreatePivot(), half = CreatePivot();
+    AlignToVector(command, 1, 1, 0, 3, 1);
+    method->AlignToVector(1, 1, 0, 3, 1.0f);
+    half->AlignToVector(1, 1, 0, 3, 0.5f);
+    bool differs_from_half = false;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(GetMatElement(command, row, col), GetMatElement(method, row, col)) << row << col;
+            differs_from_half |= GetMatElement(command, row, col) != GetMatElement(half, row, col);
+        }
+    EXPECT_TRUE(differs_from_half);
+}
+
 // The demos' calls with the defaults do what the calls with every parameter do.
-TEST_F(CommandForms, DefaultsActAsTheFullCalls) {
+TEST_F(CommandForms, TheDemosDefaultsActAsTheFullCalls) {
     const Ref<TLight> light = CreateLight();
     ASSERT_TRUE(light);
     EXPECT_EQ(*light->light_type, 1);
 
+    // Under a moved, turned and scaled parent, where parent space and world space differ.
     const Ref<TPivot> parent = CreatePivot();
-    PositionEntity(parent, 5, 0, 0);
+    PositionEntity(parent, 5, 1, 2, 0);
+    TurnEntity(parent, 10, 80, 30, 0);
+    ScaleEntity(parent, 2, 2, 2, 0);
+    const Ref<TTexture> tex = LoadTexture("none.png");
     const Ref<TMesh> shorter = CreateCube(parent), longer = CreateCube(parent);
+    RotateEntity(shorter, 5, 6, 7);
+    RotateEntity(longer, 5, 6, 7, 0);
+    TurnEntity(shorter, 10, 20, 30);
+    TurnEntity(longer, 10, 20, 30, 0);
+    ScaleEntity(shorter, 2, 3, 4);
+    ScaleEntity(longer, 2, 3, 4, 0);
     PositionEntity(shorter, 1, 2, 3);
     PositionEntity(longer, 1, 2, 3, 0);
+    const Ref<TPivot> shorter_child = CreatePivot(shorter), longer_child = CreatePivot(longer);
+    EntityType(shorter, 3);
+    EntityType(longer, 3, 0);
+    EntityRadius(shorter, 2);
+    EntityRadius(longer, 2, 0);
+    EntityTexture(shorter, tex);
+    EntityTexture(longer, tex, 0, 0);
+    for (int glob : {0, 1}) {
+        SCOPED_TRACE(glob);
+        EXPECT_EQ(EntityX(shorter, glob), EntityX(longer, glob));
+        EXPECT_EQ(EntityY(shorter, glob), EntityY(longer, glob));
+        EXPECT_EQ(EntityZ(shorter, glob), EntityZ(longer, glob));
+        EXPECT_EQ(EntityPitch(shorter, glob), EntityPitch(longer, glob));
+        EXPECT_EQ(EntityYaw(shorter, glob), EntityYaw(longer, glob));
+        EXPECT_EQ(EntityRoll(shorter, glob), EntityRoll(longer, glob));
+        EXPECT_EQ(EntityScaleX(shorter, glob), EntityScaleX(longer, glob));
+    }
     EXPECT_EQ(EntityX(shorter), EntityX(longer, 0));
-    EXPECT_EQ(EntityX(shorter), 1);
-    EXPECT_EQ(EntityX(shorter, 1), 6);
+    EXPECT_EQ(GetEntityType(shorter), GetEntityType(longer));
+    EXPECT_EQ(GetEntityType(shorter_child), GetEntityType(longer_child));
+    EXPECT_EQ(*shorter->radius_y, *longer->radius_y);
+    EXPECT_EQ(GetBrushTexture(GetEntityBrush(shorter), 0), GetBrushTexture(GetEntityBrush(longer), 0));
 }
 
 } // namespace

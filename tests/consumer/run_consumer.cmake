@@ -1,8 +1,8 @@
-# The consumer test: installs this build to a fresh prefix, builds a small application against it
-# with CMake (find_package) and again with pkg-config, runs both, and checks that the installed
-# package names no test library and that its headers stand on their own. Then configures the
-# application with Lumo's source as a subdirectory while GoogleTest and Google Benchmark cannot be
-# found.
+# The consumer test: installs this build to a fresh prefix, builds two small applications against it
+# (the engine alone, and the README's first program on the command layer) with CMake (find_package)
+# and again with pkg-config, runs them, and checks that the installed package names no test library
+# and that its headers stand on their own. Then configures the application with Lumo's source as a
+# subdirectory while GoogleTest and Google Benchmark cannot be found.
 #   cmake -DLUMO_BUILD=<build dir> -DLUMO_SOURCE=<source dir> -DWORK=<scratch dir> -P run_consumer.cmake
 cmake_minimum_required(VERSION 3.25)
 set(app ${LUMO_SOURCE}/tests/consumer/app)
@@ -25,6 +25,14 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${LUMO_BUILD} --prefix ${prefix})
+
+# The first program is the one the README shows.
+file(READ ${LUMO_SOURCE}/README.md readme)
+string(REGEX MATCH "```cpp\n([^`]*)```" shown "${readme}")
+file(READ ${app}/first.cpp first)
+if(NOT CMAKE_MATCH_1 STREQUAL first)
+  message(FATAL_ERROR "tests/consumer/app/first.cpp is not the README's first program")
+endif()
 
 file(GLOB_RECURSE exported ${prefix}/*.cmake ${prefix}/*.pc)
 foreach(f IN LISTS exported)
@@ -66,6 +74,10 @@ run(${CMAKE_COMMAND} -S ${app} -B ${WORK}/cmake -G Ninja -DCMAKE_PREFIX_PATH=${p
 run(${CMAKE_COMMAND} --build ${WORK}/cmake)
 run(${WORK}/cmake/consumer)
 message(STATUS "find_package consumer: ${last_output}")
+# The first program opens its window and turns its cube until the scripted Escape of frame 5.
+set(ENV{LUMO_INPUT_SCRIPT} "5 key 27")
+set(ENV{LUMO_FRAME_CAP} 300)
+run(${WORK}/cmake/first)
 
 # pkg-config, without CMake.
 find_program(PKG_CONFIG pkg-config REQUIRED)
@@ -77,6 +89,10 @@ separate_arguments(flags UNIX_COMMAND "${flags}")
 run(${CXX} -std=c++20 ${extra_flags} ${app}/main.cpp -o ${WORK}/pc_consumer ${flags})
 run(${WORK}/pc_consumer)
 message(STATUS "pkg-config consumer: ${last_output}")
+run(${CXX} -std=c++20 ${extra_flags} ${app}/first.cpp -o ${WORK}/pc_first ${flags})
+run(${WORK}/pc_first)
+unset(ENV{LUMO_INPUT_SCRIPT})
+unset(ENV{LUMO_FRAME_CAP})
 
 # add_subdirectory: Lumo as a subproject builds no tests or benchmarks and looks for neither library.
 run(${CMAKE_COMMAND} -S ${app} -B ${WORK}/subdir -G Ninja -DLUMO_SOURCE=${LUMO_SOURCE}
