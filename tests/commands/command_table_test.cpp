@@ -283,10 +283,7 @@ TEST_F(CommandTable, NullTargetsRaiseAndOtherNullsPassOn) {
             EXPECT_NO_THROW(row.run());
         }
     }
-    // What the rows made is clean once the application has freed its brushes (with their textures).
-    std::vector<Ref<TBrush>> brushes;
-    for (const auto& [key, h] : Layer().brush_map) brushes.push_back(RefCast<TBrush>(h));
-    for (const Ref<TBrush>& b : brushes) FreeBrush(b);
+    FreeApplicationBrushes();
     EXPECT_TRUE(MirrorsMatchEngine());
 }
 

@@ -19,6 +19,17 @@ EngineCounts Counts() {
             Action::action_list.size()};
 }
 
+void FreeApplicationBrushes() {
+    std::vector<Ref<TBrush>> brushes;
+    for (const auto& [key, h] : Layer().brush_map) brushes.push_back(RefCast<TBrush>(h));
+    for (const Ref<TBrush>& b : brushes) FreeBrush(b); // refused for the brushes of entities and surfaces
+}
+
 void CommandTest::SetUpTestSuite() { Graphics3D(160, 120, 0, 2, 60, -1, 0); }
+
+void CommandTest::TearDown() {
+    FreeApplicationBrushes();
+    HandleTest::TearDown();
+}
 
 } // namespace lumo::test

@@ -18,9 +18,15 @@ struct EngineCounts {
 std::ostream& operator<<(std::ostream& out, const EngineCounts& c);
 EngineCounts Counts();
 
+// Frees every brush the application owns (GetEntityBrush's copies, CreateBrush, LoadBrush), as an
+// application does before it checks that nothing is left: the mirror checker knows only the brushes
+// of entities and surfaces.
+void FreeApplicationBrushes();
+
 class CommandTest : public HandleTest {
   protected:
     static void SetUpTestSuite();
+    void TearDown() override;
 };
 
 } // namespace lumo::test

@@ -272,5 +272,24 @@ TEST_F(CommandForms, TheDemosDefaultsActAsTheFullCalls) {
     EXPECT_EQ(GetBrushTexture(GetEntityBrush(shorter), 0), GetBrushTexture(GetEntityBrush(longer), 0));
 }
 
+TEST_F(CommandForms, NullArgumentsAreHandedOnAsNone) {
+    TFormPoint(1, 2, 3, nullptr, nullptr); // world to world
+    EXPECT_EQ(TFormedX(), 1);
+    EXPECT_EQ(TFormedY(), 2);
+    EXPECT_EQ(TFormedZ(), 3);
+    const Ref<TMesh> mesh = CreateMesh();
+    EXPECT_TRUE(CreateSurface(mesh, nullptr));
+    const Ref<TTexture> tex = LoadTexture("none.png");
+    EntityTexture(mesh, tex);
+    EntityTexture(mesh, nullptr); // the slot emptied
+    EXPECT_EQ(GetBrushTexture(GetEntityBrush(mesh), 0), nullptr);
+    EXPECT_NO_THROW(PaintEntity(mesh, nullptr));
+    const Ref<TTexture> target = CreateTexture(16, 16);
+    EXPECT_NO_THROW(DepthBufferToTex(target, nullptr));
+    FreeTexture(target); // made textures are the application's, outside the load cache
+    FreeApplicationBrushes();
+    EXPECT_TRUE(MirrorsMatchEngine());
+}
+
 } // namespace
 } // namespace lumo::test
