@@ -45,6 +45,7 @@
 //   a 1: VertexColor
 //   w 0, coord_set 0: VertexTexCoords
 //   coord_set 0: VertexU, VertexV, VertexW
+//   and Graphics3D (layer/orvex.h): depth 0, Mode 0, rate 60, flags -1 (every buffer), usecanvas 0
 #pragma once
 
 #include <concepts>
