@@ -414,6 +414,90 @@ void FreeBrush(const Ref<TBrush>& brush) { brush->FreeBrush(); }
 
 Ref<TTexture> GetBrushTexture(const Ref<TBrush>& brush, int index) { return brush->GetBrushTexture(index); }
 
+void SetFloat(const Ref<TShader>& material, const std::string& name, float v1) {
+    material->SetFloat(name, v1);
+}
+
+void SetFloat2(const Ref<TShader>& material, const std::string& name, float v1, float v2) {
+    material->SetFloat2(name, v1, v2);
+}
+
+void SetFloat3(const Ref<TShader>& material, const std::string& name, float v1, float v2, float v3) {
+    material->SetFloat3(name, v1, v2, v3);
+}
+
+void SetFloat4(const Ref<TShader>& material, const std::string& name, float v1, float v2, float v3,
+               float v4) {
+    material->SetFloat4(name, v1, v2, v3, v4);
+}
+
+void SetInteger(const Ref<TShader>& material, const std::string& name, int v1) {
+    material->SetInteger(name, v1);
+}
+
+void SetInteger2(const Ref<TShader>& material, const std::string& name, int v1, int v2) {
+    material->SetInteger2(name, v1, v2);
+}
+
+void SetInteger3(const Ref<TShader>& material, const std::string& name, int v1, int v2, int v3) {
+    material->SetInteger3(name, v1, v2, v3);
+}
+
+void SetInteger4(const Ref<TShader>& material, const std::string& name, int v1, int v2, int v3, int v4) {
+    material->SetInteger4(name, v1, v2, v3, v4);
+}
+
+void ShaderMaterial(const Ref<TShader>& material, const Ref<TMaterial>& tex, const std::string& name,
+                    int index) {
+    material->ShaderMaterial(tex, name, index);
+}
+
+void ShaderTexture(const Ref<TShader>& material, const Ref<TTexture>& tex, const std::string& name,
+                   int index) {
+    material->ShaderTexture(tex, name, index);
+}
+
+void UseFloat(const Ref<TShader>& material, const std::string& name, float& v1) {
+    material->UseFloat(name, v1);
+}
+
+void UseFloat2(const Ref<TShader>& material, const std::string& name, float& v1, float& v2) {
+    material->UseFloat2(name, v1, v2);
+}
+
+void UseFloat3(const Ref<TShader>& material, const std::string& name, float& v1, float& v2, float& v3) {
+    material->UseFloat3(name, v1, v2, v3);
+}
+
+void UseFloat4(const Ref<TShader>& material, const std::string& name, float& v1, float& v2, float& v3,
+               float& v4) {
+    material->UseFloat4(name, v1, v2, v3, v4);
+}
+
+void UseInteger(const Ref<TShader>& material, const std::string& name, int& v1) {
+    material->UseInteger(name, v1);
+}
+
+void UseInteger2(const Ref<TShader>& material, const std::string& name, int& v1, int& v2) {
+    material->UseInteger2(name, v1, v2);
+}
+
+void UseInteger3(const Ref<TShader>& material, const std::string& name, int& v1, int& v2, int& v3) {
+    material->UseInteger3(name, v1, v2, v3);
+}
+
+void UseInteger4(const Ref<TShader>& material, const std::string& name, int& v1, int& v2, int& v3, int& v4) {
+    material->UseInteger4(name, v1, v2, v3, v4);
+}
+
+void UseMatrix(const Ref<TShader>& material, const std::string& name, int Mode) {
+    material->UseMatrix(name, Mode);
+}
+
+void UseSurface(const Ref<TShader>& material, const std::string& name, const Ref<TSurface>& surf, int vbo) {
+    material->UseSurface(name, surf, vbo);
+}
+
 void AppendAction(const Ref<TAction>& act1, const Ref<TAction>& act2) { act1->AppendAction(act2); }
 
 void FreeAction(const Ref<TAction>& act) { act->FreeAction(); }
@@ -558,6 +642,21 @@ float PickedZ() { return TPick::PickedZ(); }
 float VectorPitch(float vx, float vy, float vz) { return TVector::VectorPitch(vx, vy, vz); }
 
 float VectorYaw(float vx, float vy, float vz) { return TVector::VectorYaw(vx, vy, vz); }
+
+Ref<TShader> CreateShader(const std::string& ShaderName, const std::string& VshaderString,
+                          const std::string& FshaderString) {
+    return TShader::CreateShader(ShaderName, VshaderString, FshaderString);
+}
+
+Ref<TShader> LoadShader(const std::string& ShaderName, const std::string& VshaderFileName,
+                        const std::string& FshaderFileName) {
+    return TShader::LoadShader(ShaderName, VshaderFileName, FshaderFileName);
+}
+
+Ref<TMaterial> LoadMaterial(const std::string& filename, int flags, int frame_width, int frame_height,
+                            int first_frame, int frame_count) {
+    return TMaterial::LoadMaterial(filename, flags, frame_width, frame_height, first_frame, frame_count);
+}
 
 Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent) {
     return TTerrain::CreateTerrain(size, parent);

@@ -34,7 +34,7 @@
 //   recursive 0: EntityType
 //   seq 0: ExtractAnimSeq, SetAnimTime
 //   uniform 0: FitMesh
-//   index 0: GetBrushTexture
+//   index 0: GetBrushTexture, ShaderMaterial, ShaderTexture
 //   radius 0: LinePick
 //   flags 1, u_scale 1, v_scale 1: LoadBrush
 //   tex_flag 1, parent null: LoadSprite
@@ -61,6 +61,7 @@ class TBrush;
 class TCamera;
 class TEntity;
 class TLight;
+class TMaterial;
 class TMesh;
 class TPivot;
 class TShader;
@@ -245,6 +246,31 @@ void BrushTexture(const Ref<TBrush>& brush, const Ref<TTexture>& tex, int frame 
 void FreeBrush(const Ref<TBrush>& brush);
 Ref<TTexture> GetBrushTexture(const Ref<TBrush>& brush, int index = 0);
 
+// On a shader handle.
+void SetFloat(const Ref<TShader>& material, const std::string& name, float v1);
+void SetFloat2(const Ref<TShader>& material, const std::string& name, float v1, float v2);
+void SetFloat3(const Ref<TShader>& material, const std::string& name, float v1, float v2, float v3);
+void SetFloat4(const Ref<TShader>& material, const std::string& name, float v1, float v2, float v3, float v4);
+void SetInteger(const Ref<TShader>& material, const std::string& name, int v1);
+void SetInteger2(const Ref<TShader>& material, const std::string& name, int v1, int v2);
+void SetInteger3(const Ref<TShader>& material, const std::string& name, int v1, int v2, int v3);
+void SetInteger4(const Ref<TShader>& material, const std::string& name, int v1, int v2, int v3, int v4);
+void ShaderMaterial(const Ref<TShader>& material, const Ref<TMaterial>& tex, const std::string& name,
+                    int index = 0);
+void ShaderTexture(const Ref<TShader>& material, const Ref<TTexture>& tex, const std::string& name,
+                   int index = 0);
+void UseFloat(const Ref<TShader>& material, const std::string& name, float& v1);
+void UseFloat2(const Ref<TShader>& material, const std::string& name, float& v1, float& v2);
+void UseFloat3(const Ref<TShader>& material, const std::string& name, float& v1, float& v2, float& v3);
+void UseFloat4(const Ref<TShader>& material, const std::string& name, float& v1, float& v2, float& v3,
+               float& v4);
+void UseInteger(const Ref<TShader>& material, const std::string& name, int& v1);
+void UseInteger2(const Ref<TShader>& material, const std::string& name, int& v1, int& v2);
+void UseInteger3(const Ref<TShader>& material, const std::string& name, int& v1, int& v2, int& v3);
+void UseInteger4(const Ref<TShader>& material, const std::string& name, int& v1, int& v2, int& v3, int& v4);
+void UseMatrix(const Ref<TShader>& material, const std::string& name, int Mode);
+void UseSurface(const Ref<TShader>& material, const std::string& name, const Ref<TSurface>& surf, int vbo);
+
 // On an action handle.
 void AppendAction(const Ref<TAction>& act1, const Ref<TAction>& act2);
 void FreeAction(const Ref<TAction>& act);
@@ -325,6 +351,16 @@ float PickedZ();
 // Made, loaded or done by TVector.
 float VectorPitch(float vx, float vy, float vz);
 float VectorYaw(float vx, float vy, float vz);
+
+// Made, loaded or done by TShader.
+Ref<TShader> CreateShader(const std::string& ShaderName, const std::string& VshaderString,
+                          const std::string& FshaderString);
+Ref<TShader> LoadShader(const std::string& ShaderName, const std::string& VshaderFileName,
+                        const std::string& FshaderFileName);
+
+// Made, loaded or done by TMaterial.
+Ref<TMaterial> LoadMaterial(const std::string& filename, int flags, int frame_width, int frame_height,
+                            int first_frame, int frame_count);
 
 // Made, loaded or done by TTerrain.
 Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent = nullptr);

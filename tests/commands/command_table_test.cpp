@@ -18,6 +18,8 @@ struct Row {
     void (*run)();
 };
 
+float fv = 0;
+int iv = 0;
 unsigned char bytes[4] = {};
 
 #define ROW(form, result, call)                                                                              \
@@ -182,6 +184,26 @@ const Row kRows[] = {
     ROW(Form::Method, void, BrushTexture(Ref<TBrush>(), Ref<TTexture>(), 0, 0)),
     ROW(Form::Method, void, FreeBrush(Ref<TBrush>())),
     ROW(Form::Method, Ref<TTexture>, GetBrushTexture(Ref<TBrush>(), 0)),
+    ROW(Form::Method, void, SetFloat(Ref<TShader>(), std::string(), 0.0f)),
+    ROW(Form::Method, void, SetFloat2(Ref<TShader>(), std::string(), 0.0f, 0.0f)),
+    ROW(Form::Method, void, SetFloat3(Ref<TShader>(), std::string(), 0.0f, 0.0f, 0.0f)),
+    ROW(Form::Method, void, SetFloat4(Ref<TShader>(), std::string(), 0.0f, 0.0f, 0.0f, 0.0f)),
+    ROW(Form::Method, void, SetInteger(Ref<TShader>(), std::string(), 0)),
+    ROW(Form::Method, void, SetInteger2(Ref<TShader>(), std::string(), 0, 0)),
+    ROW(Form::Method, void, SetInteger3(Ref<TShader>(), std::string(), 0, 0, 0)),
+    ROW(Form::Method, void, SetInteger4(Ref<TShader>(), std::string(), 0, 0, 0, 0)),
+    ROW(Form::Method, void, ShaderMaterial(Ref<TShader>(), Ref<TMaterial>(), std::string(), 0)),
+    ROW(Form::Method, void, ShaderTexture(Ref<TShader>(), Ref<TTexture>(), std::string(), 0)),
+    ROW(Form::Method, void, UseFloat(Ref<TShader>(), std::string(), fv)),
+    ROW(Form::Method, void, UseFloat2(Ref<TShader>(), std::string(), fv, fv)),
+    ROW(Form::Method, void, UseFloat3(Ref<TShader>(), std::string(), fv, fv, fv)),
+    ROW(Form::Method, void, UseFloat4(Ref<TShader>(), std::string(), fv, fv, fv, fv)),
+    ROW(Form::Method, void, UseInteger(Ref<TShader>(), std::string(), iv)),
+    ROW(Form::Method, void, UseInteger2(Ref<TShader>(), std::string(), iv, iv)),
+    ROW(Form::Method, void, UseInteger3(Ref<TShader>(), std::string(), iv, iv, iv)),
+    ROW(Form::Method, void, UseInteger4(Ref<TShader>(), std::string(), iv, iv, iv, iv)),
+    ROW(Form::Method, void, UseMatrix(Ref<TShader>(), std::string(), 0)),
+    ROW(Form::Method, void, UseSurface(Ref<TShader>(), std::string(), Ref<TSurface>(), 0)),
     ROW(Form::Method, void, AppendAction(Ref<TAction>(), Ref<TAction>())),
     ROW(Form::Method, void, FreeAction(Ref<TAction>())),
     ROW(Form::Type, void, AmbientLight(0.0f, 0.0f, 0.0f)),
@@ -234,6 +256,9 @@ const Row kRows[] = {
     ROW(Form::Type, float, PickedZ()),
     ROW(Form::Type, float, VectorPitch(0.0f, 0.0f, 0.0f)),
     ROW(Form::Type, float, VectorYaw(0.0f, 0.0f, 0.0f)),
+    ROW(Form::Type, Ref<TShader>, CreateShader(std::string(), std::string(), std::string())),
+    ROW(Form::Type, Ref<TShader>, LoadShader(std::string(), std::string(), std::string())),
+    ROW(Form::Type, Ref<TMaterial>, LoadMaterial(std::string(), 0, 0, 0, 0, 0)),
     ROW(Form::Type, Ref<TTerrain>, CreateTerrain(0, Ref<TEntity>())),
     ROW(Form::Direct, void, AmbientShader(Ref<TShader>())),
     ROW(Form::Direct, int, Animating(Ref<TEntity>())),

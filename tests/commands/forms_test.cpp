@@ -1,7 +1,10 @@
 // What each form of command adds to the call it makes: dispatch on the handle's own type, a new
 // action handle per call, the state the direct forms keep, and the defaults the demos rely on.
+#include <GL/gl.h>
+
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands_fixture.h"
@@ -113,10 +116,10 @@ TEST_F(CommandForms, EveryActionCallIsANewActionWithANewHandle) {
     EXPECT_TRUE(MirrorsMatchEngine());
 }
 
-Ref<TShader> MakeShader() {
-    return TShader::CreateObject(flat::CreateShader("plain", "void main() { gl_Position = ftransform(); }",
-                                                    "void main() { gl_FragColor = vec4(1.0); }"));
-}
+constexpr const char* kVertex = "void main() { gl_Position = ftransform(); }";
+constexpr const char* kFragment = "void main() { gl_FragColor = vec4(1.0); }";
+
+Ref<TShader> MakeShader() { return CreateShader("plain", kVertex, kFragment); }
 
 TEST_F(CommandForms, AmbientShaderKeepsItsHandleAndHandsTheShaderOn) {
     const Ref<TShader> shader = MakeShader();
@@ -131,6 +134,43 @@ TEST_F(CommandForms, AmbientShaderKeepsItsHandleAndHandsTheShaderOn) {
     AmbientShader(nullptr);
     EXPECT_EQ(TGlobal::ambient_shader, nullptr);
     EXPECT_EQ(Global::ambient_shader, nullptr);
+}
+
+TEST_F(CommandForms, OnlyTheAmbientShaderCommandKeepsTheHandle) {
+    const Ref<TShader> shader = CreateShader("plain", kVertex, kFragment);
+    ASSERT_TRUE(shader);
+    AmbientShader(nullptr);
+    shader->AmbientShader();
+    EXPECT_EQ(Global::ambient_shader, shader->instance);
+    EXPECT_EQ(TGlobal::ambient_shader, nullptr);
+}
+
+template <class V>
+concept BindsFloat = requires(const Ref<TShader>& s, V&& v) {
+    UseFloat(s, std::string(), std::forward<V>(v));
+};
+static_assert(BindsFloat<float&>);
+static_assert(!BindsFloat<float>, "a temporary would be read after it is gone");
+static_assert(!BindsFloat<const float&>);
+
+float level = 0; // read by the engine at every render
+
+TEST_F(CommandForms, AUseFloatVariableChangedLaterReachesTheShader) {
+    const Ref<TShader> shader = CreateShader(
+        "level", kVertex, "uniform float level;\nvoid main() { gl_FragColor = vec4(level, 0.0, 0.0, 1.0); }");
+    ASSERT_TRUE(shader);
+    CameraViewport(CreateCamera(), 0, 0, 160, 120); // the window Graphics3D opened
+    const Ref<TMesh> cube = CreateCube();
+    PositionEntity(cube, 0, 0, 4);
+    ShadeEntity(cube, shader);
+    UseFloat(shader, "level", level);
+    for (float value : {1.0f, 0.0f, 1.0f}) {
+        level = value;
+        RenderWorld();
+        GLubyte pixel[4] = {};
+        glReadPixels(80, 60, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], value == 1.0f ? 255 : 0) << "level " << value;
+    }
 }
 
 TEST_F(CommandForms, ShadeCommandsPassANullShaderOnAsNone) {
