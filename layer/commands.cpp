@@ -414,6 +414,56 @@ void FreeBrush(const Ref<TBrush>& brush) { brush->FreeBrush(); }
 
 Ref<TTexture> GetBrushTexture(const Ref<TBrush>& brush, int index) { return brush->GetBrushTexture(index); }
 
+void ModifyTerrain(const Ref<TTerrain>& terr, int x, int z, float new_height) {
+    terr->ModifyTerrain(x, z, new_height);
+}
+
+float TerrainHeight(const Ref<TTerrain>& terr, int x, int z) { return terr->TerrainHeight(x, z); }
+
+float TerrainX(const Ref<TTerrain>& terr, float x, float y, float z) { return terr->TerrainX(x, y, z); }
+
+float TerrainY(const Ref<TTerrain>& terr, float x, float y, float z) { return terr->TerrainY(x, y, z); }
+
+float TerrainZ(const Ref<TTerrain>& terr, float x, float y, float z) { return terr->TerrainZ(x, y, z); }
+
+void ModifyGeosphere(const Ref<TGeosphere>& geo, int x, int z, float new_height) {
+    geo->ModifyGeosphere(x, z, new_height);
+}
+
+void OctreeBlock(const Ref<TOcTree>& octree, const Ref<TMesh>& mesh, int level, float X, float Y, float Z,
+                 float Near, float Far) {
+    octree->OctreeBlock(mesh, level, X, Y, Z, Near, Far);
+}
+
+void OctreeMesh(const Ref<TOcTree>& octree, const Ref<TMesh>& mesh, int level, float X, float Y, float Z,
+                float Near, float Far) {
+    octree->OctreeMesh(mesh, level, X, Y, Z, Near, Far);
+}
+
+void FluidArray(const Ref<TFluid>& fluid, float* Array, int w, int h, int d) {
+    fluid->FluidArray(Array, w, h, d);
+}
+
+void FluidFunction(const Ref<TFluid>& fluid, FieldFunction FieldFunction) {
+    fluid->FluidFunction(FieldFunction);
+}
+
+void EmitterParticleFunction(const Ref<TParticleEmitter>& emit, ParticleFunction EmitterFunction) {
+    emit->EmitterParticleFunction(EmitterFunction);
+}
+
+void EmitterParticleLife(const Ref<TParticleEmitter>& emit, int l) { emit->EmitterParticleLife(l); }
+
+void EmitterParticleSpeed(const Ref<TParticleEmitter>& emit, float s) { emit->EmitterParticleSpeed(s); }
+
+void EmitterRate(const Ref<TParticleEmitter>& emit, float r) { emit->EmitterRate(r); }
+
+void EmitterVariance(const Ref<TParticleEmitter>& emit, float v) { emit->EmitterVariance(v); }
+
+void EmitterVector(const Ref<TParticleEmitter>& emit, float x, float y, float z) {
+    emit->EmitterVector(x, y, z);
+}
+
 void SetFloat(const Ref<TShader>& material, const std::string& name, float v1) {
     material->SetFloat(name, v1);
 }
@@ -498,9 +548,31 @@ void UseSurface(const Ref<TShader>& material, const std::string& name, const Ref
     material->UseSurface(name, surf, vbo);
 }
 
+void FreeShadow(const Ref<TShadowObject>& shad) { shad->FreeShadow(); }
+
+void StencilAlpha(const Ref<TStencil>& stencil, float a) { stencil->StencilAlpha(a); }
+
+void StencilClsColor(const Ref<TStencil>& stencil, float r, float g, float b) {
+    stencil->StencilClsColor(r, g, b);
+}
+
+void StencilClsMode(const Ref<TStencil>& stencil, int cls_color, int cls_zbuffer) {
+    stencil->StencilClsMode(cls_color, cls_zbuffer);
+}
+
+void StencilMesh(const Ref<TStencil>& stencil, const Ref<TMesh>& mesh, int Mode) {
+    stencil->StencilMesh(mesh, Mode);
+}
+
+void StencilMode(const Ref<TStencil>& stencil, int m, int o) { stencil->StencilMode(m, o); }
+
 void AppendAction(const Ref<TAction>& act1, const Ref<TAction>& act2) { act1->AppendAction(act2); }
 
 void FreeAction(const Ref<TAction>& act) { act->FreeAction(); }
+
+void VoxelSpriteMaterial(const Ref<TVoxelSprite>& voxelspr, const Ref<TMaterial>& mat) {
+    voxelspr->VoxelSpriteMaterial(mat);
+}
 
 void AmbientLight(float r, float g, float b) { TGlobal::AmbientLight(r, g, b); }
 
@@ -662,6 +734,51 @@ Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent) {
     return TTerrain::CreateTerrain(size, parent);
 }
 
+Ref<TTerrain> LoadTerrain(const std::string& file, const Ref<TEntity>& parent) {
+    return TTerrain::LoadTerrain(file, parent);
+}
+
+Ref<TGeosphere> CreateGeosphere(int size, const Ref<TEntity>& parent) {
+    return TGeosphere::CreateGeosphere(size, parent);
+}
+
+Ref<TGeosphere> LoadGeosphere(const std::string& file, const Ref<TEntity>& parent) {
+    return TGeosphere::LoadGeosphere(file, parent);
+}
+
+Ref<TOcTree> CreateOcTree(float w, float h, float d, const Ref<TEntity>& parent_ent) {
+    return TOcTree::CreateOcTree(w, h, d, parent_ent);
+}
+
+Ref<TShadowObject> CreateShadow(const Ref<TMesh>& parent, int Static) {
+    return TShadowObject::CreateShadow(parent, Static);
+}
+
+Ref<TStencil> CreateStencil() { return TStencil::CreateStencil(); }
+
+Ref<TFluid> CreateFluid() { return TFluid::CreateFluid(); }
+
+Ref<TBlob> CreateBlob(const Ref<TFluid>& fluid, float radius, const Ref<TEntity>& parent_ent) {
+    return TBlob::CreateBlob(fluid, radius, parent_ent);
+}
+
+Ref<TVoxelSprite> CreateVoxelSprite(int slices, const Ref<TEntity>& parent) {
+    return TVoxelSprite::CreateVoxelSprite(slices, parent);
+}
+
+Ref<TConstraint> CreateConstraint(const Ref<TEntity>& p1, const Ref<TEntity>& p2, float l) {
+    return TConstraint::CreateConstraint(p1, p2, l);
+}
+
+Ref<TRigidBody> CreateRigidBody(const Ref<TEntity>& body, const Ref<TEntity>& p1, const Ref<TEntity>& p2,
+                                const Ref<TEntity>& p3, const Ref<TEntity>& p4) {
+    return TRigidBody::CreateRigidBody(body, p1, p2, p3, p4);
+}
+
+Ref<TParticleEmitter> CreateParticleEmitter(const Ref<TEntity>& particle, const Ref<TEntity>& parent_ent) {
+    return TParticleEmitter::CreateParticleEmitter(particle, parent_ent);
+}
+
 void AmbientShader(const Ref<TShader>& material) {
     TGlobal::ambient_shader = material;
     flat::AmbientShader(TShader::GetInstance(material));
@@ -670,6 +787,14 @@ void AmbientShader(const Ref<TShader>& material) {
 int Animating(const Ref<TEntity>& ent) { return flat::Animating(TEntity::GetInstance(ent)); }
 
 int AnimSeq(const Ref<TEntity>& ent) { return flat::AnimSeq(TEntity::GetInstance(ent)); }
+
+void FluidThreshold(const Ref<TFluid>& fluid, float threshold) {
+    flat::FluidThreshold(flat::FluidOf(TEntity::GetInstance(fluid)), threshold);
+}
+
+void GeosphereHeight(const Ref<TGeosphere>& geo, float h) {
+    flat::GeosphereHeight(flat::GeosphereOf(TEntity::GetInstance(geo)), h);
+}
 
 void MeshCullRadius(const Ref<TEntity>& ent, float radius) {
     flat::MeshCullRadius(TEntity::GetInstance(ent), radius);
@@ -714,6 +839,8 @@ void ShadeSurface(const Ref<TSurface>& surf, const Ref<TShader>& material) {
 int TextureHeight(const Ref<TTexture>& tex) { return flat::TextureHeight(TTexture::GetInstance(tex)); }
 
 int TextureWidth(const Ref<TTexture>& tex) { return flat::TextureWidth(TTexture::GetInstance(tex)); }
+
+void UseStencil(const Ref<TStencil>& stencil) { flat::UseStencil(TStencil::GetInstance(stencil)); }
 
 void Wireframe(int enable) { flat::Wireframe(enable); }
 

@@ -17,12 +17,14 @@
 //   clear_verts 1, clear_tris 1: ClearSurface
 //   entities 1, brushes 1, textures 1: ClearWorld
 //   parent null: CopyEntity, CopyMesh, RepeatMesh, CreateCamera, CreatePivot, CreateCube,
-//     CreateMesh, CreateQuad, LoadAnimMesh, LoadMesh, CreateSprite, CreateTerrain
-//   parent_ent null: CreateBone
+//     CreateMesh, CreateQuad, LoadAnimMesh, LoadMesh, CreateSprite, CreateTerrain, LoadTerrain,
+//     CreateGeosphere, LoadGeosphere, CreateVoxelSprite
+//   parent_ent null: CreateBone, CreateOcTree, CreateBlob, CreateParticleEmitter
 //   r 255, g 255, b 255: CreateBrush
 //   segments 8, solid 1, parent null: CreateCone, CreateCylinder
 //   light_type 1, parent null: CreateLight
 //   divisions 1, parent null: CreatePlane
+//   Static 0: CreateShadow
 //   segments 8, parent null: CreateSphere
 //   flags 1, frames 1: CreateTexture
 //   glob 1: EntityParent
@@ -55,21 +57,36 @@
 
 namespace lumo {
 
+class Entity;
 class TAction;
+class TBlob;
 class TBone;
 class TBrush;
 class TCamera;
+class TConstraint;
 class TEntity;
+class TFluid;
+class TGeosphere;
 class TLight;
 class TMaterial;
 class TMesh;
+class TOcTree;
+class TParticleEmitter;
 class TPivot;
+class TRigidBody;
 class TShader;
 class TShadowObject;
 class TSprite;
+class TStencil;
 class TSurface;
 class TTerrain;
 class TTexture;
+class TVoxelSprite;
+
+// A fluid's field: its value at a point.
+using FieldFunction = float (*)(float x, float y, float z);
+// Called per particle with the particle's entity and its remaining life.
+using ParticleFunction = int (*)(Entity* particle, int life);
 
 // On an entity handle.
 int AddAnimSeq(const Ref<TEntity>& ent, int length);
@@ -246,6 +263,34 @@ void BrushTexture(const Ref<TBrush>& brush, const Ref<TTexture>& tex, int frame 
 void FreeBrush(const Ref<TBrush>& brush);
 Ref<TTexture> GetBrushTexture(const Ref<TBrush>& brush, int index = 0);
 
+// On a terrain handle.
+void ModifyTerrain(const Ref<TTerrain>& terr, int x, int z, float new_height);
+float TerrainHeight(const Ref<TTerrain>& terr, int x, int z);
+float TerrainX(const Ref<TTerrain>& terr, float x, float y, float z);
+float TerrainY(const Ref<TTerrain>& terr, float x, float y, float z);
+float TerrainZ(const Ref<TTerrain>& terr, float x, float y, float z);
+
+// On a geosphere handle.
+void ModifyGeosphere(const Ref<TGeosphere>& geo, int x, int z, float new_height);
+
+// On an octree handle.
+void OctreeBlock(const Ref<TOcTree>& octree, const Ref<TMesh>& mesh, int level, float X, float Y, float Z,
+                 float Near, float Far);
+void OctreeMesh(const Ref<TOcTree>& octree, const Ref<TMesh>& mesh, int level, float X, float Y, float Z,
+                float Near, float Far);
+
+// On a fluid handle.
+void FluidArray(const Ref<TFluid>& fluid, float* Array, int w, int h, int d);
+void FluidFunction(const Ref<TFluid>& fluid, FieldFunction FieldFunction);
+
+// On a particle emitter handle.
+void EmitterParticleFunction(const Ref<TParticleEmitter>& emit, ParticleFunction EmitterFunction);
+void EmitterParticleLife(const Ref<TParticleEmitter>& emit, int l);
+void EmitterParticleSpeed(const Ref<TParticleEmitter>& emit, float s);
+void EmitterRate(const Ref<TParticleEmitter>& emit, float r);
+void EmitterVariance(const Ref<TParticleEmitter>& emit, float v);
+void EmitterVector(const Ref<TParticleEmitter>& emit, float x, float y, float z);
+
 // On a shader handle.
 void SetFloat(const Ref<TShader>& material, const std::string& name, float v1);
 void SetFloat2(const Ref<TShader>& material, const std::string& name, float v1, float v2);
@@ -271,9 +316,22 @@ void UseInteger4(const Ref<TShader>& material, const std::string& name, int& v1,
 void UseMatrix(const Ref<TShader>& material, const std::string& name, int Mode);
 void UseSurface(const Ref<TShader>& material, const std::string& name, const Ref<TSurface>& surf, int vbo);
 
+// On a shadow handle.
+void FreeShadow(const Ref<TShadowObject>& shad);
+
+// On a stencil handle.
+void StencilAlpha(const Ref<TStencil>& stencil, float a);
+void StencilClsColor(const Ref<TStencil>& stencil, float r, float g, float b);
+void StencilClsMode(const Ref<TStencil>& stencil, int cls_color, int cls_zbuffer);
+void StencilMesh(const Ref<TStencil>& stencil, const Ref<TMesh>& mesh, int Mode);
+void StencilMode(const Ref<TStencil>& stencil, int m, int o);
+
 // On an action handle.
 void AppendAction(const Ref<TAction>& act1, const Ref<TAction>& act2);
 void FreeAction(const Ref<TAction>& act);
+
+// On a voxel sprite handle.
+void VoxelSpriteMaterial(const Ref<TVoxelSprite>& voxelspr, const Ref<TMaterial>& mat);
 
 // Made, loaded or done by TGlobal.
 void AmbientLight(float r, float g, float b);
@@ -364,12 +422,48 @@ Ref<TMaterial> LoadMaterial(const std::string& filename, int flags, int frame_wi
 
 // Made, loaded or done by TTerrain.
 Ref<TTerrain> CreateTerrain(int size, const Ref<TEntity>& parent = nullptr);
+Ref<TTerrain> LoadTerrain(const std::string& file, const Ref<TEntity>& parent = nullptr);
+
+// Made, loaded or done by TGeosphere.
+Ref<TGeosphere> CreateGeosphere(int size, const Ref<TEntity>& parent = nullptr);
+Ref<TGeosphere> LoadGeosphere(const std::string& file, const Ref<TEntity>& parent = nullptr);
+
+// Made, loaded or done by TOcTree.
+Ref<TOcTree> CreateOcTree(float w, float h, float d, const Ref<TEntity>& parent_ent = nullptr);
+
+// Made, loaded or done by TShadowObject.
+Ref<TShadowObject> CreateShadow(const Ref<TMesh>& parent, int Static = 0);
+
+// Made, loaded or done by TStencil.
+Ref<TStencil> CreateStencil();
+
+// Made, loaded or done by TFluid.
+Ref<TFluid> CreateFluid();
+
+// Made, loaded or done by TBlob.
+Ref<TBlob> CreateBlob(const Ref<TFluid>& fluid, float radius, const Ref<TEntity>& parent_ent = nullptr);
+
+// Made, loaded or done by TVoxelSprite.
+Ref<TVoxelSprite> CreateVoxelSprite(int slices, const Ref<TEntity>& parent = nullptr);
+
+// Made, loaded or done by TConstraint.
+Ref<TConstraint> CreateConstraint(const Ref<TEntity>& p1, const Ref<TEntity>& p2, float l);
+
+// Made, loaded or done by TRigidBody.
+Ref<TRigidBody> CreateRigidBody(const Ref<TEntity>& body, const Ref<TEntity>& p1, const Ref<TEntity>& p2,
+                                const Ref<TEntity>& p3, const Ref<TEntity>& p4);
+
+// Made, loaded or done by TParticleEmitter.
+Ref<TParticleEmitter> CreateParticleEmitter(const Ref<TEntity>& particle,
+                                            const Ref<TEntity>& parent_ent = nullptr);
 
 // Straight to the engine: handles become addresses, no handle logic runs.
 // Also keeps the handle in TGlobal::ambient_shader.
 void AmbientShader(const Ref<TShader>& material);
 int Animating(const Ref<TEntity>& ent);
 int AnimSeq(const Ref<TEntity>& ent);
+void FluidThreshold(const Ref<TFluid>& fluid, float threshold);
+void GeosphereHeight(const Ref<TGeosphere>& geo, float h);
 void MeshCullRadius(const Ref<TEntity>& ent, float radius);
 void ParticleColor(const Ref<TSprite>& sprite, float r, float g, float b, float a);
 void ParticleTrail(const Ref<TSprite>& sprite, int length);
@@ -385,6 +479,7 @@ void ShadeMesh(const Ref<TMesh>& mesh, const Ref<TShader>& material);
 void ShadeSurface(const Ref<TSurface>& surf, const Ref<TShader>& material);
 int TextureHeight(const Ref<TTexture>& tex);
 int TextureWidth(const Ref<TTexture>& tex);
+void UseStencil(const Ref<TStencil>& stencil);
 void Wireframe(int enable);
 
 // Timed actions: each call starts a new engine action and gives its handle.

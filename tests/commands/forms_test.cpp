@@ -38,6 +38,8 @@ const std::vector<Kind>& Kinds() {
         {"pivot", [] { return Ref<TEntity>(CreatePivot()); }, &Is<TPivot>},
         {"bone", [] { return Ref<TEntity>(CreateBone(CreateMesh())); }, &Is<TBone>},
         {"sprite", [] { return Ref<TEntity>(CreateSprite()); }, &Is<TSprite>},
+        {"geosphere", [] { return Ref<TEntity>(CreateGeosphere(8)); }, &Is<TGeosphere>},
+        {"octree", [] { return Ref<TEntity>(CreateOcTree(10, 10, 10)); }, &Is<TOcTree>},
     };
     return kinds;
 }
@@ -199,9 +201,7 @@ TEST_F(CommandForms, ShadeCommandsPassANullShaderOnAsNone) {
 }
 
 TEST_F(CommandForms, ResetShadowTwiceIsOnceAndAFreedShadowTakesNoWrite) {
-    const Ref<TMesh> mesh = CreateCube();
-    const Ref<TShadowObject> shadow =
-        TShadowObject::CreateObject(flat::CreateShadow(flat::MeshOf(TEntity::GetInstance(mesh)), 1));
+    const Ref<TShadowObject> shadow = CreateShadow(CreateCube(), 1);
     ASSERT_TRUE(shadow);
     ShadowObject* engine = shadow->instance;
     engine->VCreated = 1;
@@ -209,10 +209,9 @@ TEST_F(CommandForms, ResetShadowTwiceIsOnceAndAFreedShadowTakesNoWrite) {
     EXPECT_EQ(engine->VCreated, 0);
     ResetShadow(shadow);
     EXPECT_EQ(engine->VCreated, 0);
-
-    flat::FreeShadow(engine); // the handle is retired; the sanitizer build sees any write
+    FreeShadow(shadow);
     EXPECT_EQ(shadow->exists, 0);
-    ResetShadow(shadow);
+    ResetShadow(shadow); // the sanitizer build sees any write into the freed object
 }
 
 TEST_F(CommandForms, CreationWithANullParentListsTheEntityUnderTheRoot) {
@@ -327,6 +326,9 @@ TEST_F(CommandForms, NullArgumentsAreHandedOnAsNone) {
     const Ref<TTexture> target = CreateTexture(16, 16);
     EXPECT_NO_THROW(DepthBufferToTex(target, nullptr));
     FreeTexture(target); // made textures are the application's, outside the load cache
+    UseStencil(CreateStencil());
+    UseStencil(nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
     FreeApplicationBrushes();
     EXPECT_TRUE(MirrorsMatchEngine());
 }
