@@ -365,7 +365,7 @@ float VertexZ(const Ref<TSurface>& surf, int vid) { return surf->VertexZ(vid); }
 void BackBufferToTex(const Ref<TTexture>& tex, int frame) { tex->BackBufferToTex(frame); }
 
 void BufferToTex(const Ref<TTexture>& tex, const unsigned char* buffer, int frame) {
-    tex->BufferToTex(const_cast<unsigned char*>(buffer), frame);
+    tex->BufferToTex(const_cast<unsigned char*>(buffer) /* only read */, frame);
 }
 
 void CameraToTex(const Ref<TTexture>& tex, const Ref<TCamera>& cam, int frame) {

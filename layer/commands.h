@@ -54,10 +54,11 @@
 #include <string>
 
 #include "layer/ref.h"
+#include "layer/t_fluid.h"            // FieldFunction
+#include "layer/t_particle_emitter.h" // ParticleFunction
 
 namespace lumo {
 
-class Entity;
 class TAction;
 class TBlob;
 class TBone;
@@ -82,11 +83,6 @@ class TSurface;
 class TTerrain;
 class TTexture;
 class TVoxelSprite;
-
-// A fluid's field: its value at a point.
-using FieldFunction = float (*)(float x, float y, float z);
-// Called per particle with the particle's entity and its remaining life.
-using ParticleFunction = int (*)(Entity* particle, int life);
 
 // On an entity handle.
 int AddAnimSeq(const Ref<TEntity>& ent, int length);
