@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "effects/stencil.h"
 
 namespace lumo::test {
 namespace {
@@ -24,6 +25,12 @@ float floats[1] = {};
 unsigned char bytes[4] = {};
 float Field(float, float, float) { return 0; }
 int Particle(Entity*, int) { return 0; }
+
+// The layer never frees an engine stencil: the application does.
+Ref<TStencil> Released(Ref<TStencil> s) {
+    if (s) delete s->instance;
+    return s;
+}
 
 #define ROW(form, result, call)                                                                              \
     Row {                                                                                                    \
@@ -291,7 +298,7 @@ const Row kRows[] = {
     ROW(Form::Type, Ref<TGeosphere>, LoadGeosphere(std::string(), Ref<TEntity>())),
     ROW(Form::Type, Ref<TOcTree>, CreateOcTree(0.0f, 0.0f, 0.0f, Ref<TEntity>())),
     ROW(Form::Type, Ref<TShadowObject>, CreateShadow(Ref<TMesh>(), 0)),
-    ROW(Form::Type, Ref<TStencil>, CreateStencil()),
+    ROW(Form::Type, Ref<TStencil>, Released(CreateStencil())),
     ROW(Form::Type, Ref<TFluid>, CreateFluid()),
     ROW(Form::Type, Ref<TBlob>, CreateBlob(Ref<TFluid>(), 0.0f, Ref<TEntity>())),
     ROW(Form::Type, Ref<TVoxelSprite>, CreateVoxelSprite(0, Ref<TEntity>())),

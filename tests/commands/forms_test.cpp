@@ -11,6 +11,7 @@
 #include "core/global.h"
 #include "core/surface.h"
 #include "effects/shadow_object.h"
+#include "effects/stencil.h"
 #include "flat/casts.h"
 #include "flat/flat.h"
 #include "physics/action.h"
@@ -326,9 +327,11 @@ TEST_F(CommandForms, NullArgumentsAreHandedOnAsNone) {
     const Ref<TTexture> target = CreateTexture(16, 16);
     EXPECT_NO_THROW(DepthBufferToTex(target, nullptr));
     FreeTexture(target); // made textures are the application's, outside the load cache
-    UseStencil(CreateStencil());
+    const Ref<TStencil> stencil = CreateStencil();
+    UseStencil(stencil);
     UseStencil(nullptr);
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    delete stencil->instance; // the layer never frees an engine stencil
     FreeApplicationBrushes();
     EXPECT_TRUE(MirrorsMatchEngine());
 }
