@@ -3,6 +3,7 @@
 // the modules give applications directly.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,24 @@ template <int Enabled = LOG_NEW> inline void LogNew(std::string_view type_name) 
 template <int Enabled = LOG_DEL> inline void LogDel(std::string_view type_name) {
     if constexpr (Enabled != 0) WriteHandleLog("Del ", type_name);
 }
+
+// A handle type's name as a template argument.
+template <std::size_t N> struct HandleTypeName {
+    char text[N];
+    constexpr HandleTypeName(const char (&s)[N]) {
+        for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// A member of each logging handle type: its construction and destruction write the type's line,
+// after the base type's and before it respectively. Empty, and free while the switches are 0.
+template <HandleTypeName Name> struct HandleLog {
+    HandleLog() { LogNew(Name.view()); }
+    HandleLog(const HandleLog&) : HandleLog() {}
+    HandleLog& operator=(const HandleLog&) { return *this; }
+    ~HandleLog() { LogDel(Name.view()); }
+};
 
 // Each runs once; a second call returns at once.
 void orvex();

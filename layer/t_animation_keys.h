@@ -3,6 +3,7 @@
 #pragma once
 
 #include "layer/bound_field.h"
+#include "layer/orvex.h"
 #include "layer/t_registered.h"
 
 namespace lumo {
@@ -20,6 +21,9 @@ class TAnimationKeys : public TRegistered<TAnimationKeys, AnimationKeys> {
     void UnbindFields() override;
     // A new key set with the same frames and arrays.
     Ref<TAnimationKeys> Copy();
+
+  private:
+    [[no_unique_address]] HandleLog<"TAnimationKeys"> handle_log_;
 };
 
 } // namespace lumo

@@ -1,6 +1,7 @@
 // TBone: the handle of an engine bone, with its key set and matrices.
 #pragma once
 
+#include "layer/orvex.h"
 #include "layer/t_entity.h"
 
 namespace lumo {
@@ -31,6 +32,9 @@ class TBone : public TEntity {
 
   protected:
     void FreeOwnParts() override;
+
+  private:
+    [[no_unique_address]] HandleLog<"TBone"> handle_log_;
 };
 
 } // namespace lumo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layer/bound_field.h"
+#include "layer/orvex.h"
 #include "layer/t_registered.h"
 
 namespace lumo {
@@ -53,6 +54,9 @@ class TBrush : public TRegistered<TBrush, Brush> {
     // The application's own brush handle for inst, marked free to free.
     static Ref<TBrush> Own(Brush* inst);
     bool free_standing_ = false;
+
+  private:
+    [[no_unique_address]] HandleLog<"TBrush"> handle_log_;
 };
 
 } // namespace lumo

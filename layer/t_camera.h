@@ -1,6 +1,7 @@
 // TCamera: the handle of an engine camera, mirrored into cam_list as well as the entity mirrors.
 #pragma once
 
+#include "layer/orvex.h"
 #include "layer/t_entity.h"
 
 namespace lumo {
@@ -81,6 +82,9 @@ class TCamera : public TEntity {
   private:
     // The engine camera while the handle is live, else null.
     Camera* Cam() const;
+
+  private:
+    [[no_unique_address]] HandleLog<"TCamera"> handle_log_;
 };
 
 } // namespace lumo

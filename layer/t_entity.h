@@ -8,6 +8,7 @@
 
 #include "layer/bound_field.h"
 #include "layer/layer_state.h"
+#include "layer/orvex.h"
 #include "layer/ref.h"
 #include "layer/t_handle.h"
 #include "layer/t_list.h"
@@ -240,6 +241,9 @@ class TEntity : public THandle {
 
   private:
     bool retiring_ = false;
+
+  private:
+    [[no_unique_address]] HandleLog<"TEntity"> handle_log_;
 };
 
 void RegisterEntityHandle(Entity* inst, const Ref<THandle>& h);

@@ -1,6 +1,7 @@
 // TLight: the handle of an engine light, mirrored into light_list as well as the entity mirrors.
 #pragma once
 
+#include "layer/orvex.h"
 #include "layer/t_entity.h"
 
 namespace lumo {
@@ -36,6 +37,9 @@ class TLight : public TEntity {
     // lights where they were only under an identity modelview matrix.
     static void GetLightValues();
     static void SetLightValues();
+
+  private:
+    [[no_unique_address]] HandleLog<"TLight"> handle_log_;
 };
 
 } // namespace lumo

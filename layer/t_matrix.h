@@ -4,6 +4,7 @@
 // GetInverse then give null).
 #pragma once
 
+#include "layer/orvex.h"
 #include "layer/t_registered.h"
 
 namespace lumo {
@@ -52,6 +53,9 @@ class TMatrix : public TRegistered<TMatrix, Matrix> {
     // A new matrix holding the rigid inverse: the 3x3 part transposed and the translation taken back
     // through it. Any scale is not undone (as the engine's GetInverse).
     Ref<TMatrix> Inverse();
+
+  private:
+    [[no_unique_address]] HandleLog<"TMatrix"> handle_log_;
 };
 
 } // namespace lumo

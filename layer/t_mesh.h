@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "layer/orvex.h"
 #include "layer/t_entity.h"
 
 namespace lumo {
@@ -109,6 +110,9 @@ class TMesh : public TEntity {
     void ClearOwnMirrors() override;
     // The engine mesh.
     Mesh* MeshInst() const;
+
+  private:
+    [[no_unique_address]] HandleLog<"TMesh"> handle_log_;
 };
 
 } // namespace lumo

@@ -1,6 +1,7 @@
 // TPivot: the handle of an engine pivot (also the root's handle).
 #pragma once
 
+#include "layer/orvex.h"
 #include "layer/t_entity.h"
 
 namespace lumo {
@@ -12,6 +13,9 @@ class TPivot : public TEntity {
 
     Ref<TEntity> CreateOwnType(Entity* inst) override { return CreateObject(inst); }
     int Update() override { return 0; }
+
+  private:
+    [[no_unique_address]] HandleLog<"TPivot"> handle_log_;
 };
 
 } // namespace lumo

@@ -2,6 +2,7 @@
 // quaternion and matrix-blend functions the engine offers, forwarded.
 #pragma once
 
+#include "layer/orvex.h"
 #include "layer/ref.h"
 
 namespace lumo {
@@ -21,6 +22,9 @@ class TQuaternion {
     // and C is A.
     static int Slerp(float Ax, float Ay, float Az, float Aw, float Bx, float By, float Bz, float Bw,
                      float& Cx, float& Cy, float& Cz, float& Cw, float t);
+
+  private:
+    [[no_unique_address]] HandleLog<"TQuaternion"> handle_log_;
 };
 
 // The forwarders sit in a namespace of their own: the engine's functions of these names, on

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "layer/orvex.h"
 #include "layer/t_mesh.h"
 
 namespace lumo {
@@ -41,6 +42,9 @@ class TSprite : public TMesh {
 
   private:
     Sprite* SpriteInst() const;
+
+  private:
+    [[no_unique_address]] HandleLog<"TSprite"> handle_log_;
 };
 
 } // namespace lumo

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layer/bound_field.h"
+#include "layer/orvex.h"
 #include "layer/t_registered.h"
 
 namespace lumo {
@@ -78,6 +79,9 @@ class TSurface : public TRegistered<TSurface, Surface> {
     void SurfaceAlpha(float a);
     // Deletes the surface (every mesh that lists it lets go of it first) and retires the handle.
     void FreeSurface();
+
+  private:
+    [[no_unique_address]] HandleLog<"TSurface"> handle_log_;
 };
 
 } // namespace lumo

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layer/bound_field.h"
+#include "layer/orvex.h"
 #include "layer/t_registered.h"
 #include "platform/pixmap.h"
 
@@ -96,6 +97,9 @@ class TTexture : public TRegistered<TTexture, Texture> {
     unsigned int* own_framebuffer_ = nullptr;
     unsigned int* OwnFramebuffer();
     void DeleteOwnFramebuffer();
+
+  private:
+    [[no_unique_address]] HandleLog<"TTexture"> handle_log_;
 };
 
 } // namespace lumo

@@ -2,6 +2,7 @@
 // ordering and the yaw and pitch of a direction.
 #pragma once
 
+#include "layer/orvex.h"
 #include "layer/ref.h"
 
 namespace lumo {
@@ -33,6 +34,9 @@ class TVector {
     static float VectorYaw(float vx, float vy, float vz);
     // Degrees: up is -90, level 0, down +90 (near-zero results snap to 0).
     static float VectorPitch(float vx, float vy, float vz);
+
+  private:
+    [[no_unique_address]] HandleLog<"TVector"> handle_log_;
 };
 
 } // namespace lumo
