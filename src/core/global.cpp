@@ -66,6 +66,16 @@ void Global::ClearCollisions() {
     CollisionPair::cp_list.clear();
 }
 
+namespace {
+
+// Rules still set when the program ends go with the other statics (the list holds them by plain
+// pointer, so its own destructor would drop them unfreed).
+struct RulesAtExit {
+    ~RulesAtExit() { Global::ClearCollisions(); }
+} rules_at_exit;
+
+} // namespace
+
 // Any entity's animation state advances; only a mesh is posed.
 void Global::UpdateEntityAnim(Entity* ent) {
     if (!ent) return;
