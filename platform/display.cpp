@@ -325,9 +325,11 @@ void PumpWindowEvents() {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 GuiWindowActivated();
                 break;
-            // Keys held while the focus leaves would otherwise stay down for ever.
+            // Keys held while the focus leaves would otherwise stay down for ever. Scripted keys
+            // are held by the script, not the keyboard: another window taking the focus (a
+            // second program on the same display) must not release them.
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                InputReset();
+                if (!InputScriptActive()) InputReset();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 CloseRequested();

@@ -57,6 +57,8 @@ void GuiWindowExposed();
 // Test hooks state (test_hooks.cpp).
 void ApplyScriptUpTo(int frame);
 bool VirtualClockActive();
+// An input script drives the keys and buttons (the window's focus then leaves them alone).
+bool InputScriptActive();
 long long VirtualMillis();
 void AdvanceFrame(); // after a buffer swap: frame count, virtual clock, frame cap
 int FrameIndex();

@@ -305,6 +305,7 @@ void ApplyScriptUpTo(int frame) {
 }
 
 bool VirtualClockActive() { return H().clock_step > 0; }
+bool InputScriptActive() { return !H().script.empty(); }
 long long VirtualMillis() { return H().virtual_time; }
 
 void AdvanceFrame() {

@@ -63,6 +63,30 @@ TEST_F(Input, WindowSystemKeyEventsReachKeyDownAndKeyHit) {
     EXPECT_EQ(KeyHit(37), 0);
 }
 
+// A focus change releases what the keyboard held, but not what a script holds: on a display shared
+// with other programs, another window opening would otherwise end the script's held keys.
+TEST_F(Input, FocusLossReleasesKeyboardKeysAndKeepsScriptedOnes) {
+    auto focus_lost = [] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+    };
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    SDL_PushEvent(&down);
+    ASSERT_EQ(KeyDown(37), 1);
+    focus_lost();
+    EXPECT_EQ(KeyDown(37), 0);
+
+    ASSERT_TRUE(hooks::SetInputScript("0 keydown 39; 0 mousedown 1"));
+    ASSERT_EQ(KeyDown(39), 1);
+    focus_lost();
+    EXPECT_EQ(KeyDown(39), 1);
+    EXPECT_EQ(MouseDown(1), 1);
+}
+
 TEST_F(Input, ScriptedKeyPressIsSeenForOneFrame) {
     ASSERT_TRUE(hooks::SetInputScript("1 key 27"));
     // Frame 0: nothing yet.
