@@ -1,6 +1,10 @@
 // SpriteBatch: finding or starting the batch for a texture, blend and order, the mesh that draws
-// it, listing the meshes for the camera and freeing every batch after the draw.
+// it, listing the meshes for the camera and freeing every batch after the draw (their arrays'
+// storage is kept for the next render).
 #include "core/sprite_batch.h"
+
+#include <cstdint>
+#include <vector>
 
 #include "core/camera.h"
 #include "core/global.h"
@@ -9,6 +13,30 @@
 #include "core/texture.h"
 
 namespace lumo {
+
+namespace {
+
+// The arrays of ended batch surfaces, emptied with their capacity kept: a steady scene fills the
+// same amount every frame, and growing it again costs page faults on every render.
+struct BatchArrays {
+    std::vector<float> coords, norms, tex0, tex1, cols;
+    std::vector<uint16_t> tris;
+};
+std::vector<BatchArrays>& SpareArrays() {
+    static std::vector<BatchArrays> spare;
+    return spare;
+}
+
+void SwapArrays(Surface& s, BatchArrays& a) {
+    s.vert_coords.swap(a.coords);
+    s.vert_norm.swap(a.norms);
+    s.vert_tex_coords0.swap(a.tex0);
+    s.vert_tex_coords1.swap(a.tex1);
+    s.vert_col.swap(a.cols);
+    s.tris.swap(a.tris);
+}
+
+} // namespace
 
 Surface* SpriteBatch::GetSpriteBatch(Texture* tex, int blend, int order) {
     for (SpriteBatch* b : batch_list) {
@@ -22,6 +50,10 @@ Surface* SpriteBatch::GetSpriteBatch(Texture* tex, int blend, int order) {
     b->surf = new Surface();
     b->surf->vbo_enabled = 0; // refilled every frame: client arrays
     b->surf->ShaderMat = Global::ambient_shader;
+    if (auto& spare = SpareArrays(); !spare.empty()) {
+        SwapArrays(*b->surf, spare.back()); // empty arrays, capacity kept
+        spare.pop_back();
+    }
     batch_list.push_back(b);
     return b->surf;
 }
@@ -48,6 +80,11 @@ Mesh* SpriteBatch::CreateBatchMesh() {
 void SpriteBatch::ClearBatches() {
     for (SpriteBatch* b : batch_list) {
         delete b->mesh; // drops the mesh's reference to the surface
+        // Only a surface nobody else holds gives its arrays back.
+        if (b->surf->RefCount() == 1) {
+            b->surf->ClearSurface(1, 1);
+            SwapArrays(*b->surf, SpareArrays().emplace_back());
+        }
         Surface::Release(b->surf);
         delete b;
     }

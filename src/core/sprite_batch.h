@@ -1,5 +1,6 @@
 // SpriteBatch: the per-render surface that collects the quads of every batched sprite sharing one
-// texture, blend and order, and the mesh that draws it. Batches live for one camera render.
+// texture, blend and order, and the mesh that draws it. Batches live for one camera render; the
+// storage of their arrays is kept for the next one.
 #pragma once
 
 #include <vector>
