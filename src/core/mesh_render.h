@@ -13,6 +13,10 @@ void RenderMesh(Mesh& mesh);
 // Mesh::UpdateShadow: the same geometry from client arrays (positions, normals, colours) with the
 // world matrix and no material; the caller owns every other piece of GL state.
 void UpdateMeshShadow(Mesh& mesh);
+// The same draw from positions alone, for passes that write only depth or stencil: the caller
+// turns the other arrays off. With from_buffers, a surface drawn from its own positions is drawn
+// from its buffers, uploaded when its arrays changed.
+void DrawMeshPositions(Mesh& mesh, bool from_buffers);
 
 // A camera's render list is drawn between these two calls, with view (the camera's modelview, GL
 // order; null: the modelview GL holds) loaded. Inside the pass the mesh drawing leaves out every

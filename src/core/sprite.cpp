@@ -144,19 +144,43 @@ void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf) {
     const bool vertex_colours = (b.fx & 2) != 0;
     const bool vertex_alpha = vertex_colours && (b.fx & 32) != 0;
     const int base = surf.no_verts;
+    // Appended as AddVertex, VertexTexCoords and VertexColor would leave them, each array grown
+    // once per quad: this runs for every batched sprite of every frame.
+    const auto grow = [](std::vector<float>& v, std::size_t n) {
+        const std::size_t at = v.size();
+        v.resize(at + n);
+        return v.data() + at;
+    };
+    float* pos = grow(surf.vert_coords, 12);
+    float* norm = grow(surf.vert_norm, 12);
+    float* col = grow(surf.vert_col, 16);
+    float* uv0 = grow(surf.vert_tex_coords0, 8);
+    float* uv1 = grow(surf.vert_tex_coords1, 8);
+    const Matrix& m = sprite.mat_sp;
     for (int i = 0; i < 4; ++i) {
-        Matrix corner = sprite.mat_sp;
-        corner.Translate(quad_corners[i][0], quad_corners[i][1], 0);
-        // Stored as given: the matrix already holds GL's frame.
-        const int v = surf.AddVertex(corner.grid[3][0], corner.grid[3][1], -corner.grid[3][2]);
-        if (quad) surf.VertexTexCoords(v, quad->VertexU(i, 0), quad->VertexV(i, 0), 0, 0);
+        // Matrix::Translate of the corner, stored as given: the matrix already holds GL's frame.
+        const float x = quad_corners[i][0], y = quad_corners[i][1], z = 0;
+        for (int c = 0; c < 3; ++c)
+            pos[i * 3 + c] = m.grid[3][c] + (x * m.grid[0][c] + y * m.grid[1][c] + z * m.grid[2][c]);
+        for (int c = 0; c < 3; ++c) norm[i * 3 + c] = 0.0f;
+        uv0[i * 2] = quad ? quad->VertexU(i, 0) : 0.0f;
+        uv0[i * 2 + 1] = quad ? quad->VertexV(i, 0) : 0.0f;
+        uv1[i * 2] = uv1[i * 2 + 1] = 0.0f;
+        float* rgba = col + i * 4;
         if (vertex_colours && quad) {
-            surf.VertexColor(v, quad->VertexRed(i), quad->VertexGreen(i), quad->VertexBlue(i),
-                             vertex_alpha ? quad->VertexAlpha(i) : b.alpha);
+            rgba[0] = quad->VertexRed(i) / 255.0f;
+            rgba[1] = quad->VertexGreen(i) / 255.0f;
+            rgba[2] = quad->VertexBlue(i) / 255.0f;
+            rgba[3] = vertex_alpha ? quad->VertexAlpha(i) : b.alpha;
         } else {
-            surf.VertexColor(v, b.red * 255.0f, b.green * 255.0f, b.blue * 255.0f, b.alpha);
+            rgba[0] = b.red * 255.0f / 255.0f;
+            rgba[1] = b.green * 255.0f / 255.0f;
+            rgba[2] = b.blue * 255.0f / 255.0f;
+            rgba[3] = b.alpha;
         }
     }
+    surf.no_verts += 4;
+    surf.reset_vbo |= 1 | 2 | 4 | 8;
     surf.AddTriangle(base, base + 1, base + 2);
     surf.AddTriangle(base, base + 2, base + 3);
 }

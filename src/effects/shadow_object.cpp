@@ -15,6 +15,7 @@
 #include "core/global.h"
 #include "core/light.h"
 #include "core/mesh.h"
+#include "core/mesh_render.h"
 #include "core/surface.h"
 #include "effects/screen_quad.h"
 
@@ -116,6 +117,46 @@ void LinkNeighbours(std::vector<ShadowTriangle>& tris) {
         }
     }
 }
+
+// Appends a known number of vertices and triangles to a volume surface, every array grown once,
+// with what AddVertex and AddTriangle store: position (x, y, -z), zero normal, white, zero UVs;
+// each triangle's corners in reverse. The caller keeps the indices below 65536.
+class VolumeAppender {
+  public:
+    VolumeAppender(Surface& s, int verts, int tris) : next_(s.no_verts) {
+        const std::size_t n = static_cast<std::size_t>(verts);
+        pos_ = Grow(s.vert_coords, n * 3, 0.0f);
+        Grow(s.vert_norm, n * 3, 0.0f);
+        Grow(s.vert_col, n * 4, 1.0f);
+        Grow(s.vert_tex_coords0, n * 2, 0.0f);
+        Grow(s.vert_tex_coords1, n * 2, 0.0f);
+        tri_ = Grow(s.tris, static_cast<std::size_t>(tris) * 3, std::uint16_t(0));
+        s.no_verts += verts;
+        s.no_tris += tris;
+        s.reset_vbo |= 1 | 2 | 4 | 8 | 16;
+    }
+    int Vertex(const float* p, int c) {
+        *pos_++ = p[c * 3];
+        *pos_++ = p[c * 3 + 1];
+        *pos_++ = -p[c * 3 + 2];
+        return next_++;
+    }
+    void Triangle(int v0, int v1, int v2) {
+        *tri_++ = static_cast<std::uint16_t>(v2);
+        *tri_++ = static_cast<std::uint16_t>(v1);
+        *tri_++ = static_cast<std::uint16_t>(v0);
+    }
+
+  private:
+    template <class T> static T* Grow(std::vector<T>& v, std::size_t n, T value) {
+        const std::size_t at = v.size();
+        v.resize(at + n, value);
+        return v.data() + at;
+    }
+    int next_;
+    float* pos_;
+    std::uint16_t* tri_;
+};
 
 template <class T> void EraseFirst(std::vector<T*>& list, const T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -298,34 +339,36 @@ void ShadowObject::UpdateCaster() {
         }
         if (verts == 0) continue;
         Surface* surf = VolumeSurfaceFor(verts);
-        auto add = [surf](const float* p, int c) {
-            return surf->AddVertex(p[c * 3], p[c * 3 + 1], p[c * 3 + 2]);
-        };
+        // The triangle's vertices and triangles are appended in one step each, as AddVertex and
+        // AddTriangle would leave them: every volume is rebuilt every frame.
+        int tri_count = (top_caps ? 1 : 0) + (parallel == 0 ? 1 : 0);
+        for (bool edge : silhouette) tri_count += edge ? 2 : 0;
+        VolumeAppender out(*surf, verts, tri_count);
 
         // Side walls: the edge's corners a, b and their extrusions, as (a, Ea, Eb), (a, Eb, b);
         // edge 2 runs from corner 0 to corner 2, so its pair turns the other way.
         static constexpr int ends[3][2] = {{0, 1}, {1, 2}, {0, 2}};
         for (int k = 0; k < 3; ++k) {
             if (!silhouette[k]) continue;
-            const int a = add(t.w, ends[k][0]);
-            const int b = add(t.w, ends[k][1]);
-            const int ea = add(e, ends[k][0]);
-            const int eb = add(e, ends[k][1]);
+            const int a = out.Vertex(t.w, ends[k][0]);
+            const int b = out.Vertex(t.w, ends[k][1]);
+            const int ea = out.Vertex(e, ends[k][0]);
+            const int eb = out.Vertex(e, ends[k][1]);
             if (k < 2) {
-                surf->AddTriangle(a, ea, eb);
-                surf->AddTriangle(a, eb, b);
+                out.Triangle(a, ea, eb);
+                out.Triangle(a, eb, b);
             } else {
-                surf->AddTriangle(a, eb, ea);
-                surf->AddTriangle(a, b, eb);
+                out.Triangle(a, eb, ea);
+                out.Triangle(a, b, eb);
             }
         }
         if (top_caps) {
-            const int a = add(t.w, 0), b = add(t.w, 1), c = add(t.w, 2);
-            surf->AddTriangle(a, b, c);
+            const int a = out.Vertex(t.w, 0), b = out.Vertex(t.w, 1), c = out.Vertex(t.w, 2);
+            out.Triangle(a, b, c);
         }
         if (parallel == 0) {
-            const int a = add(e, 0), b = add(e, 1), c = add(e, 2);
-            surf->AddTriangle(a, c, b);
+            const int a = out.Vertex(e, 0), b = out.Vertex(e, 1), c = out.Vertex(e, 2);
+            out.Triangle(a, c, b);
         }
     }
 }
@@ -367,11 +410,23 @@ void ShadowObject::Update(Camera* cam) {
 }
 
 void ShadowObject::RenderVolume() {
+    // The stencil passes read positions only: lighting and the other arrays would cost every
+    // volume vertex work that changes nothing. Static volumes draw from buffers.
+    const GLboolean lighting = glIsEnabled(GL_LIGHTING), normals = glIsEnabled(GL_NORMAL_ARRAY);
+    const GLboolean colours = glIsEnabled(GL_COLOR_ARRAY), uvs = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_LIGHTING);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, 4.0f);
     for (ShadowObject* so : shadow_list)
-        if (so->Render && so->ShadowMesh) so->ShadowMesh->UpdateShadow();
+        if (so->Render && so->ShadowMesh) DrawMeshPositions(*so->ShadowMesh, so->Static != 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    if (lighting) glEnable(GL_LIGHTING);
+    if (normals) glEnableClientState(GL_NORMAL_ARRAY);
+    if (colours) glEnableClientState(GL_COLOR_ARRAY);
+    if (uvs) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void ShadowObject::ShadowRenderWorldZFail() {
@@ -384,14 +439,23 @@ void ShadowObject::ShadowRenderWorldZFail() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_CULL_FACE);
 
-    // Count the volume faces that lie behind the scene: front faces up, back faces down.
+    // Count the volume faces that lie behind the scene: front faces up, back faces down. The
+    // counts wrap, so one pass counting both faces leaves what two culled passes leave.
     glStencilFunc(GL_ALWAYS, midStencilVal, ~0u);
-    glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
-    glCullFace(GL_BACK);
-    RenderVolume();
-    glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
-    glCullFace(GL_FRONT);
-    RenderVolume();
+    if (glStencilOpSeparate) {
+        glDisable(GL_CULL_FACE);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+        RenderVolume();
+        glEnable(GL_CULL_FACE);
+    } else {
+        glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+        glCullFace(GL_BACK);
+        RenderVolume();
+        glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+        glCullFace(GL_FRONT);
+        RenderVolume();
+    }
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_LIGHTING);
