@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/animation.h"
@@ -24,16 +23,6 @@ namespace {
 // While FreeAllEntities runs: every entity freed so far, so that one freed by another's free is not
 // freed again; the lists are emptied as a whole afterwards.
 std::unordered_set<const Entity*>* freeing_all = nullptr;
-
-// For every entity named by a record of another, its holders and how many of their records name it,
-// so that many movers touching one floor each forget their records in O(1). Keyed by address and
-// never followed through the named entity, so a record that outlived what it names (written
-// directly, or freed in the same pass) is harmless.
-using HolderCounts = std::unordered_map<Entity*, int>;
-std::unordered_map<const Entity*, HolderCounts>& Holders() {
-    static std::unordered_map<const Entity*, HolderCounts> holders;
-    return holders;
-}
 
 // Top-level entities keep a null parent but sit in the root's child list.
 ChildList& ChildListOf(Entity* parent) { return parent ? parent->child_list : Global::Root()->child_list; }
@@ -548,7 +537,6 @@ void Entity::FreeAllEntities() {
     for (Entity* ent : taken_out)
         if (!freed.count(ent)) ent->FreeEntity();
     freeing_all = nullptr;
-    Holders().clear(); // every record went with its holder
     entity_list.clear();
     animate_list.clear();
     for (TypeList& list : CollisionPair::ent_lists) list.clear();
@@ -804,7 +792,13 @@ float Entity::AnimTime() const {
 
 CollisionImpact& Entity::AddCollision(const CollisionImpact& rec) {
     CollisionImpact& kept = collision.emplace_back(rec);
-    if (kept.ent) ++Holders()[kept.ent][this];
+    Entity* const named = kept.ent;
+    // A mover names few entities in one update: a short scan finds a link already made.
+    if (!named || named == this) return kept;
+    for (const RecordLink& link : named_)
+        if (link.other == named) return kept;
+    named_.push_back({named, std::uint32_t(named->held_by_.size())});
+    named->held_by_.push_back({this, std::uint32_t(named_.size() - 1)});
     return kept;
 }
 
@@ -814,33 +808,34 @@ void Entity::ClearCollisionRecords() {
     no_collisions = 0;
 }
 
-void Entity::ForgetOwnRecords() {
-    auto& holders = Holders();
-    for (const CollisionImpact& rec : collision) {
-        if (!rec.ent) continue;
-        const auto named = holders.find(rec.ent);
-        if (named == holders.end()) continue;
-        const auto held = named->second.find(this);
-        if (held == named->second.end()) continue;
-        if (--held->second == 0) named->second.erase(held);
-        if (named->second.empty()) holders.erase(named);
+void Entity::DropLink(std::vector<RecordLink>& list, std::size_t i,
+                      std::vector<RecordLink> Entity::*partner_list) {
+    if (i + 1 != list.size()) {
+        list[i] = list.back();
+        // The moved entry's partner points at its new place.
+        ((list[i].other)->*partner_list)[list[i].at].at = std::uint32_t(i);
     }
+    list.pop_back();
+}
+
+void Entity::ForgetOwnRecords() {
+    for (const RecordLink& link : named_) DropLink(link.other->held_by_, link.at, &Entity::named_);
+    named_.clear();
 }
 
 void CollisionEntityFreed(Entity* ent) {
     if (!ent) return;
     // Only the entities whose records name ent are looked at, each once.
-    auto& holders = Holders();
-    if (const auto named = holders.find(ent); named != holders.end()) {
-        for (const auto& [holder, records] : named->second) {
-            for (CollisionImpact& rec : holder->collision) {
-                if (rec.ent != ent) continue;
-                rec.ent = nullptr;
-                rec.surf = nullptr;
-            }
+    for (const Entity::RecordLink& link : ent->held_by_) {
+        Entity* holder = link.other;
+        for (CollisionImpact& rec : holder->collision) {
+            if (rec.ent != ent) continue;
+            rec.ent = nullptr;
+            rec.surf = nullptr;
         }
-        holders.erase(named);
+        Entity::DropLink(holder->named_, link.at, &Entity::held_by_);
     }
+    ent->held_by_.clear();
     ent->ForgetOwnRecords();
 }
 

@@ -2,6 +2,7 @@
 // eagerly kept world matrix, appearance, names, animation state and collision settings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,18 @@ class Entity : public SceneHeapObject {
     void ReleaseTakenOutChildren();
     // This entity's records stop counting towards the entities they name.
     void ForgetOwnRecords();
+
+    // Who names whom in collision records, each pair once, kept from both ends with the index of
+    // the other end's entry, so that adding, forgetting and freeing need no lookup table.
+    struct RecordLink {
+        Entity* other;
+        std::uint32_t at; // index of the matching entry in other's opposite list
+    };
+    std::vector<RecordLink> named_;   // entities this one's records name
+    std::vector<RecordLink> held_by_; // entities whose records name this one
+    // Removes entry i of list, whose partner lies in partner_list of its other end.
+    static void DropLink(std::vector<RecordLink>& list, std::size_t i,
+                         std::vector<RecordLink> Entity::*partner_list);
     friend void CollisionEntityFreed(Entity* ent);
 
     const CollisionImpact* Impact(int n) const;

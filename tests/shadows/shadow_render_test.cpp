@@ -1,5 +1,8 @@
 // The shadow pass read back from the frame: the stencil count and the darkening on a floor under a
 // cube lit from above, and the GL and camera state the pass leaves for the next frame.
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "shadow_fixture.h"
@@ -177,6 +180,65 @@ TEST_F(ShadowRenderTest, AddBlendedMeshStillAddsAfterTheShade) {
         Global::RenderWorld();
         EXPECT_TRUE(Near(Centre(), added, 2));
         while (!ShadowObject::shadow_list.empty()) ShadowObject::shadow_list.front()->FreeShadow();
+    }
+}
+
+// One frame of lit spheres over the floor, seen obliquely so that volumes overlap one another and
+// reach past the floor: static volumes drawn from buffers, and the two culled stencil passes used
+// without two-sided stencil, leave the colour and stencil buffers of volumes rebuilt every frame.
+TEST_F(ShadowRenderTest, EveryWayOfDrawingTheVolumesLeavesTheSameFrame) {
+    struct Frame {
+        std::vector<std::uint8_t> colour, stencil;
+    };
+    const auto read = [this] {
+        Frame f{std::vector<std::uint8_t>(std::size_t(Width()) * Height() * 4),
+                std::vector<std::uint8_t>(std::size_t(Width()) * Height())};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE, f.colour.data());
+        glReadPixels(0, 0, Width(), Height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, f.stencil.data());
+        return f;
+    };
+    const auto draw = [&](bool is_static) {
+        Global::ClearWorld(1, 0, 0);
+        Camera* cam = MakeCamera(0, 0, 255);
+        cam->PositionEntity(0, 9, -9);
+        cam->RotateEntity(-45, 0, 0);
+        Floor();
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> at(-2.5f, 2.5f);
+        for (int i = 0; i < 4; ++i) {
+            Mesh* ball = Mesh::CreateSphere(8);
+            ball->PositionEntity(at(rng), 1.2f + 0.2f * i, at(rng));
+            ball->EntityColor(0, 200, 0);
+            ShadowObject::CreateShadow(ball, is_static);
+        }
+        PointLight(1, 6, -1);
+        Global::RenderWorld();
+        Global::RenderWorld(); // static volumes now come from their buffers
+        Frame f = read();
+        while (!ShadowObject::shadow_list.empty()) ShadowObject::shadow_list.front()->FreeShadow();
+        return f;
+    };
+
+    const Frame rebuilt = draw(false);
+    const int mid = ShadowObject::midStencilVal;
+    ASSERT_NE(
+        std::count_if(rebuilt.stencil.begin(), rebuilt.stencil.end(), [mid](int v) { return v != mid; }), 0)
+        << "the scene shows no shadow";
+
+    struct Case {
+        const char* name;
+        bool is_static, one_sided;
+    };
+    for (const Case c : {Case{"static volumes", true, false}, Case{"two culled passes", false, true},
+                         Case{"static volumes, two culled passes", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto two_sided = glStencilOpSeparate;
+        if (c.one_sided) glStencilOpSeparate = nullptr;
+        const Frame f = draw(c.is_static);
+        glStencilOpSeparate = two_sided;
+        EXPECT_TRUE(f.colour == rebuilt.colour);
+        EXPECT_TRUE(f.stencil == rebuilt.stencil);
     }
 }
 

@@ -401,6 +401,75 @@ TEST_F(WorldCollision, RecordsForgetAFreedEntity) {
     EXPECT_NEAR(ball->CollisionZ(1), -1, 1e-4f);
 }
 
+// Many movers pressed into the corner of one floor and one wall each name both; resetting some,
+// freeing some of the movers and then the two obstacles, in either order, must leave no record
+// naming a freed obstacle and no bookkeeping pointing at a freed entity (the sanitizer build
+// reads it all).
+TEST_F(WorldCollision, ManyMoversForgetTheirRecordsOnResetAndOnFree) {
+    struct Case {
+        const char* name;
+        bool floor_first;
+    };
+    for (const Case c : {Case{"floor freed first", true}, Case{"wall freed first", false}}) {
+        SCOPED_TRACE(c.name);
+        Global::ClearWorld(1, 0, 0);
+        Global::Collisions(1, 2, 2, 2);
+        Mesh* floor = Cube(2, Vector(0, -1, 0));
+        floor->ScaleEntity(20, 1, 20);
+        Mesh* wall = Cube(2, Vector(3, 0, 0));
+        wall->ScaleEntity(1, 5, 20);
+        constexpr int movers = 40;
+        std::vector<Entity*> balls;
+        for (int i = 0; i < movers; ++i) balls.push_back(Ball(1, Vector(0, 1, float(i) * 0.4f - 8), 0.5f));
+        const auto press = [&] {
+            for (Entity* b : balls) {
+                if (!b) continue;
+                Rendered(b);
+                b->TranslateEntity(2, -1, 0);
+            }
+            Global::UpdateWorld();
+        };
+        const auto names = [](const Entity* b, const Entity* e) {
+            for (int n = 1; n <= b->CountCollisions(); ++n)
+                if (b->CollisionEntity(n) == e) return true;
+            return false;
+        };
+        press();
+        for (const Entity* b : balls) {
+            ASSERT_TRUE(names(b, floor));
+            ASSERT_TRUE(names(b, wall));
+        }
+
+        for (int i = 0; i < movers; i += 3) {
+            balls[size_t(i)]->ResetEntity();
+            EXPECT_EQ(balls[size_t(i)]->CountCollisions(), 0);
+        }
+        for (int i = movers - 1; i >= 0; i -= 4) {
+            balls[size_t(i)]->FreeEntity();
+            balls[size_t(i)] = nullptr;
+        }
+        press(); // records made again after the resets, beside ones left from before
+        Mesh* first = c.floor_first ? floor : wall;
+        Mesh* second = c.floor_first ? wall : floor;
+        std::vector<int> counts;
+        for (const Entity* b : balls) counts.push_back(b ? b->CountCollisions() : 0);
+        first->FreeEntity();
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            if (!balls[i]) continue;
+            EXPECT_FALSE(names(balls[i], first)) << "mover " << i;
+            EXPECT_TRUE(names(balls[i], second)) << "mover " << i;
+            EXPECT_EQ(balls[i]->CountCollisions(), counts[i]) << "the records themselves stay";
+        }
+        balls[1]->ResetEntity();
+        second->FreeEntity();
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            if (!balls[i]) continue;
+            EXPECT_FALSE(names(balls[i], second)) << "mover " << i;
+        }
+        Global::UpdateWorld();
+    }
+}
+
 // A stand-in terrain kind: every TreeCheck hands over the same tree.
 struct FakeTerrain : TerrainKind {
     std::shared_ptr<MeshCollider> tree;
