@@ -3,6 +3,7 @@
 // draw and the next world.
 #include <GL/glew.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "core/camera.h"
@@ -185,6 +186,55 @@ TEST_F(BatchRender, NextMeshIsNotTexturedByTheBatch) {
     Global::RenderWorld();
     EXPECT_TRUE(ReadPixel(Width() / 2, Height() / 2).Near({0, 255, 0, 255}, 8, false))
         << ReadPixel(Width() / 2, Height() / 2);
+}
+
+// Batched quads of emitted particles from a fixed seed: the frame drawn into fresh batch storage
+// and the one drawn into storage that a larger frame of other sprites filled before are the same.
+TEST_F(BatchRender, EmittedQuadsDrawTheSameFrameFromKeptStorage) {
+    const auto emitted_frame = [this] {
+        Reset();
+        std::srand(7);
+        MakeCamera();
+        Sprite* tmpl = Sprite::CreateSprite();
+        tmpl->SpriteRenderMode(2);
+        tmpl->EntityBlend(3);
+        tmpl->EntityColor(255, 160, 60);
+        tmpl->EntityAlpha(0.5f);
+        tmpl->ScaleSprite(0.2f, 0.2f);
+        tmpl->HideEntity();
+        for (int i = 0; i < 3; ++i) {
+            ParticleEmitter* e = ParticleEmitter::CreateParticleEmitter(tmpl, nullptr);
+            e->PositionEntity(float(i) * 2 - 2, -2, 10);
+            e->rate = 0;
+            e->EmitterParticleLife(25);
+            e->EmitterParticleSpeed(0.05f);
+            e->EmitterVariance(0.15f);
+            e->EmitterVector(0, 0.01f, 0);
+        }
+        for (int i = 0; i < 40; ++i) Global::UpdateWorld();
+        Global::RenderWorld();
+        std::vector<unsigned char> px(std::size_t(Width()) * Height() * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+
+    const std::vector<unsigned char> fresh = emitted_frame();
+    ASSERT_GT(Covered(), 100) << "the particles show";
+
+    // Two batches of many more quads, in other colours, leave their storage behind.
+    Reset();
+    MakeCamera();
+    for (int i = 0; i < 3000; ++i) {
+        Sprite* q = Sprite::CreateSprite();
+        q->SpriteRenderMode(2);
+        q->EntityBlend(i % 2 ? 3 : 1);
+        q->EntityColor(float(i % 255), 255, 0);
+        q->PositionEntity(float(i % 60) * 0.3f - 9, float(i / 60) * 0.3f - 7, 12);
+    }
+    Global::RenderWorld();
+
+    EXPECT_TRUE(emitted_frame() == fresh);
 }
 
 } // namespace
