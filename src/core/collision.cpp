@@ -89,12 +89,14 @@ bool PolygonCollide(Collision& collision, const Line& sweep, float r, const Vect
     if (!(r > 0)) {
         float inner = edges[0].Distance(x);
         for (int i = 1; i < count; ++i) inner = std::min(inner, edges[i].Distance(x));
-        // The edge planes decide at once for a line that passes clearly outside: further than
-        // rounding of x and of the planes can reach, scaled with the coordinates and growing as
-        // the line grazes the face (t, and so x along the line, is then less sure). Nearer
-        // lines, and every hit, are decided by the watertight test.
+        // The edge planes decide at once for a line that passes clearly outside or clearly
+        // inside: further from every edge than rounding of x and of the planes can reach, scaled
+        // with the coordinates and growing as the line grazes the face (t, and so x along the
+        // line, is then less sure). Lines near an edge are decided by the watertight test.
         const float a = std::fabs(nm);
-        if (inner * a < -1e-5f * (sizes.span + size) * (a + sizes.move)) return false;
+        const float margin = 1e-5f * (sizes.span + size) * (a + sizes.move);
+        if (inner * a < -margin) return false;
+        if (inner * a > margin) return RecordHit(collision, sweep, t, n);
         const bool through = count == 3 ? LineThroughPolygon<3>(sweep, c) : LineThroughPolygon<4>(sweep, c);
         return through && RecordHit(collision, sweep, t, n);
     }
