@@ -12,6 +12,7 @@
 #include "flat/flat.h"
 #include "handle_fixture.h"
 #include "platform/display.h"
+#include "support/gl_state.h"
 #include "support/gl_test.h"
 
 namespace lumo::test {
@@ -33,12 +34,6 @@ std::array<float, 4> FogColour() {
     return c;
 }
 
-float FogFloat(GLenum what) {
-    float v = -1;
-    glGetFloatv(what, &v);
-    return v;
-}
-
 TEST_F(CameraLightTest, UpdateFogFollowsTheEngineSwitchWithTheCamerasOwnFog) {
     const Ref<TCamera> cam = TCamera::CreateCamera();
     cam->CameraFogColor(255, 51, 102);
@@ -57,9 +52,9 @@ TEST_F(CameraLightTest, UpdateFogFollowsTheEngineSwitchWithTheCamerasOwnFog) {
         cam->UpdateFog();
         EXPECT_EQ(glIsEnabled(GL_FOG), c.on ? GL_TRUE : GL_FALSE);
         if (c.on) {
-            EXPECT_EQ(FogFloat(GL_FOG_MODE), float(GL_LINEAR));
-            EXPECT_EQ(FogFloat(GL_FOG_START), 3.0f);
-            EXPECT_EQ(FogFloat(GL_FOG_END), 40.0f);
+            EXPECT_EQ(GetFloat(GL_FOG_MODE), float(GL_LINEAR));
+            EXPECT_EQ(GetFloat(GL_FOG_START), 3.0f);
+            EXPECT_EQ(GetFloat(GL_FOG_END), 40.0f);
             EXPECT_EQ(FogColour(), (std::array<float, 4>{1.0f, 0.2f, 0.4f, 1.0f}));
         }
     }

@@ -12,6 +12,7 @@
 #include "flat/flat.h"
 #include "handle_fixture.h"
 #include "platform/display.h"
+#include "support/gl_state.h"
 
 namespace lumo::test {
 namespace {
@@ -44,27 +45,6 @@ TEST(Graphics3DFirst, TheRootHandleStandsForTheRootTheStartUpMade) {
         ::testing::ExitedWithCode(0), "");
 }
 
-struct Depths {
-    GLint attrib = -1, client = -1, modelview = -1, projection = -1, texture = -1;
-    bool operator==(const Depths&) const = default;
-};
-
-Depths StackDepths() {
-    Depths d;
-    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &d.attrib);
-    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &d.client);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelview);
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
-    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &d.texture);
-    return d;
-}
-
-GLint Bits(GLenum what) {
-    GLint bits = -1;
-    glGetIntegerv(what, &bits);
-    return bits;
-}
-
 TEST_F(GraphicsTest, EachFlagSetOpensAWindowWithItsBuffers) {
     for (int given : {-1, -2, -3, -4, -5, -6, 0}) {
         SCOPED_TRACE(testing::Message() << "flags " << given);
@@ -81,11 +61,11 @@ TEST_F(GraphicsTest, EachFlagSetOpensAWindowWithItsBuffers) {
         // A stencil buffer may come packed with depth; buffers asked for are there, and a
         // stencil only when asked for.
         if (used & 8) {
-            EXPECT_GT(Bits(GL_DEPTH_BITS), 0);
+            EXPECT_GT(GetInt(GL_DEPTH_BITS), 0);
         }
-        EXPECT_EQ(Bits(GL_STENCIL_BITS) > 0, (used & 16) != 0);
+        EXPECT_EQ(GetInt(GL_STENCIL_BITS) > 0, (used & 16) != 0);
         if (used & 4) {
-            EXPECT_GT(Bits(GL_ALPHA_BITS), 0);
+            EXPECT_GT(GetInt(GL_ALPHA_BITS), 0);
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         TGlobal::ClearWorld(1, 1, 1);
@@ -101,20 +81,20 @@ TEST_F(GraphicsTest, Graphics3DLeavesTheEngineStateAndOneSavedLevel) {
                    {GL_CULL_FACE, false},   {GL_SCISSOR_TEST, false}, {GL_NORMALIZE, false},
                    {GL_VERTEX_ARRAY, true}, {GL_COLOR_ARRAY, true},   {GL_NORMAL_ARRAY, true}};
     for (const auto& e : enabled) EXPECT_TRUE(glIsEnabled(e.cap)) << std::hex << e.cap;
-    EXPECT_EQ(Bits(GL_LIGHT_MODEL_COLOR_CONTROL), GL_SEPARATE_SPECULAR_COLOR);
-    EXPECT_EQ(Bits(GL_LIGHT_MODEL_LOCAL_VIEWER), 1);
-    EXPECT_EQ(Bits(GL_DEPTH_FUNC), GL_LEQUAL);
-    EXPECT_EQ(Bits(GL_ALPHA_TEST_FUNC), GL_GEQUAL);
+    EXPECT_EQ(GetInt(GL_LIGHT_MODEL_COLOR_CONTROL), GL_SEPARATE_SPECULAR_COLOR);
+    EXPECT_EQ(GetInt(GL_LIGHT_MODEL_LOCAL_VIEWER), 1);
+    EXPECT_EQ(GetInt(GL_DEPTH_FUNC), GL_LEQUAL);
+    EXPECT_EQ(GetInt(GL_ALPHA_TEST_FUNC), GL_GEQUAL);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const Depths in3d = StackDepths();
-    EXPECT_EQ(in3d, (Depths{1, 1, 2, 2, 2}));
+    const StackDepths in3d = ReadStackDepths();
+    EXPECT_EQ(in3d, (StackDepths{1, 1, 2, 2, 2}));
     // The 2D bracket pops exactly the saved level and pushes it back, frame after frame.
     for (int frame = 0; frame < 3; ++frame) {
         Begin2D();
-        EXPECT_EQ(StackDepths(), (Depths{0, 0, 1, 1, 1})) << "frame " << frame;
+        EXPECT_EQ(ReadStackDepths(), (StackDepths{0, 0, 1, 1, 1})) << "frame " << frame;
         End2D();
-        EXPECT_EQ(StackDepths(), in3d) << "frame " << frame;
+        EXPECT_EQ(ReadStackDepths(), in3d) << "frame " << frame;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     EXPECT_EQ(*TGlobal::alpha_enable, 0);
@@ -123,9 +103,9 @@ TEST_F(GraphicsTest, Graphics3DLeavesTheEngineStateAndOneSavedLevel) {
 
     // On a canvas the application made current: no new window, the same set-up once more.
     Graphics3D(160, 120, 0, 0, 60, -1, 1);
-    EXPECT_EQ(StackDepths(), (Depths{2, 2, 3, 3, 3}));
+    EXPECT_EQ(ReadStackDepths(), (StackDepths{2, 2, 3, 3, 3}));
     Begin2D();
-    EXPECT_EQ(StackDepths(), in3d);
+    EXPECT_EQ(ReadStackDepths(), in3d);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -3,35 +3,22 @@
 // UpdateValue.
 #include "overlay_fixture.h"
 #include "platform/text2d.h"
+#include "support/gl_state.h"
 
 namespace lumo::test {
 namespace {
 
 using Plinth2DTest = OverlayTest;
 
-struct Depths {
-    GLint attrib = -1, client = -1, modelview = -1, projection = -1;
-    bool operator==(const Depths&) const = default;
-};
-
-Depths StackDepths() {
-    Depths d;
-    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &d.attrib);
-    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &d.client);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d.modelview);
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d.projection);
-    return d;
-}
-
 TEST_F(Plinth2DTest, BeforeGraphics3DTheSwitchAndTextDoNothing) {
     if (TPlinth2D::graphics_ready) GTEST_SKIP() << "Graphics3D already ran in this process";
     glDisable(GL_LIGHTING);
-    const Depths before = StackDepths();
+    const StackDepths before = ReadStackDepths();
     // Popping here would underflow, and End2D would write through unbound engine pointers.
     Begin2D();
     End2D();
     Text(0, 0, "X");
-    EXPECT_EQ(StackDepths(), before);
+    EXPECT_EQ(ReadStackDepths(), before);
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     EXPECT_EQ(CountPixels({255, 255, 255, 0}, 0), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
