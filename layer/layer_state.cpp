@@ -1,10 +1,9 @@
 // The layer's module state and the cursors that follow the engine lists.
 #include "layer/layer_state.h"
 
-#include <cassert>
-
 #include "flat/accessors.h"
 #include "flat/ids.h"
+#include "layer/orvex.h"
 #include "layer/t_action.h"
 #include "layer/t_camera.h"
 #include "layer/t_entity.h"
@@ -23,7 +22,8 @@ LayerState* state = nullptr;
 } // namespace
 
 LayerState& Layer() {
-    assert(state && "the layer's start-up (orvex) has not run");
+    // A command before Graphics3D (which starts the layer) still finds its registries.
+    if (!state) orvex();
     return *state;
 }
 

@@ -65,7 +65,7 @@ struct LayerState {
     int action_list_id = 0;
 };
 
-// The state made by the start-up; asserts that orvex() has run.
+// The state made by the start-up (orvex), which the first use runs when nothing did before.
 LayerState& Layer();
 bool LayerStarted();
 // Made by orvex(); a second call does nothing.

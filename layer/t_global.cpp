@@ -2,6 +2,7 @@
 #include "layer/t_global.h"
 
 #include <GL/glew.h>
+#include <cstdio>
 
 #include "flat/accessors.h"
 #include "flat/casts.h"
@@ -230,9 +231,25 @@ void TGlobal::UpdateWorld(float speed) {
     SyncCursors();
 }
 
-void TGlobal::RenderWorld() { flat::RenderWorld(); }
+namespace {
 
-void TGlobal::RenderCamera(const Ref<TCamera>& cam) { CameraRender_(CameraOf(TEntity::GetInstance(cam))); }
+// Drawing needs the window and GL context Graphics3D opens: before it, a render says so on standard
+// error instead of calling GL without a context.
+bool BeforeGraphics3D(const char* command) {
+    if (TPlinth2D::graphics_ready) return false;
+    std::fprintf(stderr, "%s: Graphics3D must come first\n", command);
+    return true;
+}
+
+} // namespace
+
+void TGlobal::RenderWorld() {
+    if (!BeforeGraphics3D("RenderWorld")) flat::RenderWorld();
+}
+
+void TGlobal::RenderCamera(const Ref<TCamera>& cam) {
+    if (!BeforeGraphics3D("RenderCamera")) CameraRender_(CameraOf(TEntity::GetInstance(cam)));
+}
 
 void TGlobal::UpdateEntityAnim(const Ref<TMesh>& mesh) {
     GlobalUpdateEntityAnim_(MeshOf(TEntity::GetInstance(mesh)));
