@@ -16,12 +16,6 @@ Ref<TAction> ActionHandle(Action* act) {
     return TAction::LookUpOrCreate(act);
 }
 
-// The handle itself, or NullObjectError when it is null.
-template <class T> const Ref<T>& Target(const Ref<T>& h) {
-    if (!h) throw NullObjectError();
-    return h;
-}
-
 } // namespace
 
 int AddAnimSeq(const Ref<TEntity>& ent, int length) { return ent->AddAnimSeq(length); }
@@ -812,11 +806,11 @@ void ParticleVector(const Ref<TSprite>& sprite, float x, float y, float z) {
     flat::ParticleVector(flat::SpriteOf(TEntity::GetInstance(sprite)), x, y, z);
 }
 
-float ProjectedX() { return flat::ProjectedX(); }
+float ProjectedX() { return TCamera::ProjectedX(); }
 
-float ProjectedY() { return flat::ProjectedY(); }
+float ProjectedY() { return TCamera::ProjectedY(); }
 
-float ProjectedZ() { return flat::ProjectedZ(); }
+float ProjectedZ() { return TCamera::ProjectedZ(); }
 
 void SetCubeFace(const Ref<TTexture>& tex, int face) { flat::SetCubeFace(TTexture::GetInstance(tex), face); }
 
@@ -840,12 +834,12 @@ int TextureHeight(const Ref<TTexture>& tex) { return flat::TextureHeight(TTextur
 
 int TextureWidth(const Ref<TTexture>& tex) { return flat::TextureWidth(TTexture::GetInstance(tex)); }
 
-void UseStencil(const Ref<TStencil>& stencil) { flat::UseStencil(TStencil::GetInstance(stencil)); }
+void UseStencil(const Ref<TStencil>& stencil) { TStencil::UseStencil(stencil); }
 
 void Wireframe(int enable) { flat::Wireframe(enable); }
 
 Ref<TAction> ActMoveBy(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
-    return ActionHandle(flat::ActMoveBy(TEntity::GetInstance(ent), a, b, c, rate));
+    return TAction::ActMoveBy(ent, a, b, c, rate);
 }
 
 Ref<TAction> ActTurnBy(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
@@ -893,7 +887,7 @@ Ref<TAction> ActNewtonian(const Ref<TEntity>& ent, float rate) {
 
 void ResetShadow(const Ref<TShadowObject>& shad) {
     // The live address only: a freed shadow object takes no write.
-    flat::ResetShadow(TShadowObject::GetInstance(Target(shad)));
+    shad->ResetShadow();
 }
 
 } // namespace lumo

@@ -2,7 +2,6 @@
 #include "layer/t_global.h"
 
 #include <GL/glew.h>
-#include <cstdio>
 
 #include "flat/accessors.h"
 #include "flat/casts.h"
@@ -231,24 +230,14 @@ void TGlobal::UpdateWorld(float speed) {
     SyncCursors();
 }
 
-namespace {
-
-// Drawing needs the window and GL context Graphics3D opens: before it, a render says so on standard
-// error instead of calling GL without a context.
-bool BeforeGraphics3D(const char* command) {
-    if (TPlinth2D::graphics_ready) return false;
-    std::fprintf(stderr, "%s: Graphics3D must come first\n", command);
-    return true;
-}
-
-} // namespace
-
+// Drawing needs the window and GL context Graphics3D opens: before it, a render says so instead of
+// calling GL without a context.
 void TGlobal::RenderWorld() {
-    if (!BeforeGraphics3D("RenderWorld")) flat::RenderWorld();
+    if (!flat::BeforeGraphics3D("RenderWorld")) flat::RenderWorld();
 }
 
 void TGlobal::RenderCamera(const Ref<TCamera>& cam) {
-    if (!BeforeGraphics3D("RenderCamera")) CameraRender_(CameraOf(TEntity::GetInstance(cam)));
+    if (!flat::BeforeGraphics3D("RenderCamera")) CameraRender_(CameraOf(TEntity::GetInstance(cam)));
 }
 
 void TGlobal::UpdateEntityAnim(const Ref<TMesh>& mesh) {

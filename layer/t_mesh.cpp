@@ -217,21 +217,21 @@ Ref<TSurface> TMesh::FindSurface(const Ref<TBrush>& bru) {
     return nullptr;
 }
 
-int TMesh::CountVertices() {
-    Mesh* m = MeshOf(LiveInstance());
+namespace {
+
+// The engine's surfaces, with or without handles, summed by count.
+int SumOverSurfaces(Mesh* m, int (*count)(Surface*)) {
     const int n = flat::CountSurfaces(m);
     int total = 0;
-    for (int s = 1; s <= n; ++s) total += flat::CountVertices(flat::GetSurface(m, s));
+    for (int s = 1; s <= n; ++s) total += count(flat::GetSurface(m, s));
     return total;
 }
 
-int TMesh::CountTriangles() {
-    Mesh* m = MeshOf(LiveInstance());
-    const int n = flat::CountSurfaces(m);
-    int total = 0;
-    for (int s = 1; s <= n; ++s) total += flat::CountTriangles(flat::GetSurface(m, s));
-    return total;
-}
+} // namespace
+
+int TMesh::CountVertices() { return SumOverSurfaces(MeshOf(LiveInstance()), &flat::CountVertices); }
+
+int TMesh::CountTriangles() { return SumOverSurfaces(MeshOf(LiveInstance()), &flat::CountTriangles); }
 
 void TMesh::CopyBonesList(const Ref<TEntity>& ent) {
     Entity* e = GetInstance(ent);

@@ -73,15 +73,9 @@ float TPick::PickedNZ() { return flat::PickedNZ(); }
 float TPick::PickedTime() { return flat::PickedTime(); }
 int TPick::PickedTriangle() { return flat::PickedTriangle(); }
 
-Ref<TEntity> TPick::PickedEntity() {
-    picked_ent = TEntity::GetObject(flat::StaticEntity(flat::PICK_class, flat::PICK_picked_ent));
-    return TEntity::GetObject(flat::PickedEntity());
-}
+Ref<TEntity> TPick::PickedEntity() { return picked_ent = TEntity::GetObject(flat::PickedEntity()); }
 
-Ref<TSurface> TPick::PickedSurface() {
-    picked_surface = TSurface::GetObject(flat::StaticSurface(flat::PICK_class, flat::PICK_picked_surface));
-    return TSurface::GetObject(flat::PickedSurface());
-}
+Ref<TSurface> TPick::PickedSurface() { return picked_surface = TSurface::GetObject(flat::PickedSurface()); }
 
 Ref<TEntity> TPick::Pick(float ax, float ay, float az, float bx, float by, float bz, float radius) {
     return TEntity::GetObject(flat::PickPick_(ax, ay, az, bx, by, bz, radius));

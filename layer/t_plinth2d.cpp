@@ -28,12 +28,7 @@ int TPlinth2D::End2D() {
     *TGlobal::fx1 = 0;
     *TGlobal::fx2 = 1;
     // A freed camera in use is in no list: the fog then stays as the 2D drawing left it.
-    for (const Ref<TCamera>& cam : Layer().cam_list) {
-        if (cam == TGlobal::camera_in_use) {
-            cam->UpdateFog();
-            break;
-        }
-    }
+    if (Layer().cam_list.Contains(TGlobal::camera_in_use.get())) TGlobal::camera_in_use->UpdateFog();
     return 0;
 }
 

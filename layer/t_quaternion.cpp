@@ -2,16 +2,15 @@
 #include "layer/t_quaternion.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "flat/entry_points.h"
 #include "layer/t_matrix.h"
+#include "math/matrix.h"
 
 namespace lumo {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr float kSnap = 0.0001f;
 
 float Snap(float v) { return v > -kSnap && v < kSnap ? 0.0f : v; }
@@ -32,8 +31,6 @@ void Rotation(float w, float x, float y, float z, float r[3][3]) {
     r[2][2] = 1 - 2 * (xx + yy);
 }
 
-float Atan2Deg(double a, double b) { return static_cast<float>(std::atan2(a, b) * kDegrees); }
-
 } // namespace
 
 int TQuaternion::QuatToMat(float w, float x, float y, float z, const Ref<TMatrix>& mat) {
@@ -49,13 +46,7 @@ int TQuaternion::QuatToMat(float w, float x, float y, float z, const Ref<TMatrix
 }
 
 int TQuaternion::QuatToEuler(float w, float x, float y, float z, float& pitch, float& yaw, float& roll) {
-    float r[3][3];
-    Rotation(w, x, y, z, r);
-    const float g01 = Snap(r[0][1]), g11 = Snap(r[1][1]);
-    const float g20 = Snap(r[2][0]), g21 = Snap(r[2][1]), g22 = Snap(r[2][2]);
-    pitch = Atan2Deg(g21, static_cast<float>(std::sqrt(double(g20 * g20 + g22 * g22))));
-    yaw = Atan2Deg(g20, g22);
-    roll = Atan2Deg(g01, g11);
+    ::lumo::QuatToEuler(w, x, y, z, pitch, yaw, roll);
     return 0;
 }
 

@@ -2,18 +2,11 @@
 #include "layer/t_vector.h"
 
 #include <cmath>
-#include <numbers>
 #include <utility>
 
+#include "math/matrix.h"
+
 namespace lumo {
-
-namespace {
-
-constexpr double kDegrees = 180.0 / std::numbers::pi;
-
-float Atan2Deg(double a, double b) { return static_cast<float>(std::atan2(a, b) * kDegrees); }
-
-} // namespace
 
 Ref<TVector> TVector::Create(float x, float y, float z) {
     Ref<TVector> v = MakeRef<TVector>();
@@ -72,11 +65,11 @@ int TVector::Compare(const Ref<TVector>& with) const {
     return 0;
 }
 
-float TVector::VectorYaw(float vx, float, float vz) { return Atan2Deg(-vx, vz); }
+float TVector::VectorYaw(float vx, float, float vz) { return ATan2Deg(-vx, vz); }
 
 float TVector::VectorPitch(float vx, float vy, float vz) {
     const float level = static_cast<float>(std::sqrt(double(vx * vx + vz * vz)));
-    float ang = Atan2Deg(level, vy) - 90.0f;
+    float ang = ATan2Deg(level, vy) - 90.0f;
     if (ang >= -EPSILON && ang <= EPSILON) ang = 0;
     return ang;
 }

@@ -435,9 +435,12 @@ void Entity::MQ_Update() {
 void Entity::UpdateChildren() {
     for (Entity* child : child_list) child->MQ_Update();
     // Taken out of the scene graph, they still move with their parent.
-    if (taken_out_children_ != 0)
-        for (Entity* e : taken_out_list)
-            if (e->parent == this) e->MQ_Update();
+    int left = taken_out_children_;
+    for (auto it = taken_out_list.begin(); left > 0 && it != taken_out_list.end(); ++it) {
+        if ((*it)->parent != this) continue;
+        (*it)->MQ_Update();
+        --left;
+    }
 }
 
 void Entity::MQ_GetInvMatrix(Matrix& out) const {

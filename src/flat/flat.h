@@ -184,6 +184,8 @@ Entity* GetParent(Entity* ent);
 Surface* GetSurface(Mesh* mesh, int surf_no);
 Brush* GetSurfaceBrush(Surface* surf);
 void Graphics3D(int width, int height, int depth, int mode, int rate);
+// True, after one line on standard error naming command, while Graphics3D has not run.
+bool BeforeGraphics3D(const char* command);
 void HandleSprite(Sprite* sprite, float h_x, float h_y);
 void HideEntity(Entity* ent);
 void LightColor(Light* light, float red, float green, float blue);

@@ -29,6 +29,8 @@ void Graphics3D(int width, int height, int, int, int) {
     Global::width = width;
     Global::height = height;
 }
+
+bool BeforeGraphics3D(const char* command) { return Global::BeforeGraphics3D(command); }
 void AmbientLight(float r, float g, float b) { Global::AmbientLight(r, g, b); }
 void ClearWorld(int entities, int brushes, int textures) {
     Global::ClearWorld(Flag(entities), Flag(brushes), Flag(textures));
