@@ -44,13 +44,15 @@ constexpr const char* kIntMessage = "Problem Setting Uniform (int) Var '";
 
 } // namespace
 
-TGLShader::~TGLShader() {
+TGLShader::~TGLShader() { DeleteProgram(); }
+
+void TGLShader::DeleteProgram() {
     if (ProgramObject > 0 && glDeleteObjectARB) glDeleteObjectARB(Handle(ProgramObject));
 }
 
 TGLShader* TGLShader::Load(const std::string& VertexPath, const std::string& FragmentPath) {
     // The program of an earlier load goes with it.
-    if (ProgramObject > 0 && glDeleteObjectARB) glDeleteObjectARB(Handle(ProgramObject));
+    DeleteProgram();
     ProgramObject = -1;
     Error = 0;
     ErrorShader = SHERROR_NONE;

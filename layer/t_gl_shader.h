@@ -69,6 +69,8 @@ class TGLShader {
     static int ParseLog(const std::string& log, std::string& message);
 
   private:
+    // The program name above 0, deleted (a never-made one is left alone).
+    void DeleteProgram();
     int CheckStatus(int object, std::string& error, int compiled, bool program_log);
     // Sends through send(location), or records the variable error with message and name.
     template <class Send> int SetUniform(const char* message, const std::string& name, Send send);

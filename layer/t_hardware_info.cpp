@@ -3,8 +3,6 @@
 
 #include <GL/glew.h>
 
-#include <cstdio>
-
 #include "layer/layer_state.h"
 #include "platform/system.h"
 
@@ -125,14 +123,10 @@ int THardwareInfo::DisplayInfo(int LogFile) {
         for (const std::string& line : lines) platform::Print(line);
         return 0;
     }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
     // A log that cannot be opened (read-only directory, a directory of that name) is skipped.
-    std::FILE* file = std::fopen("LumoLog.txt", "wb");
-    if (!file) return 0;
-    for (const std::string& line : lines) {
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fwrite("\r\n", 1, 2, file);
-    }
-    std::fclose(file);
+    platform::SaveText(text, "LumoLog.txt");
     return 0;
 }
 

@@ -111,11 +111,16 @@ void Entity::ReleaseTakenOutChildren() {
     taken_out_children_ = 0;
 }
 
+bool Entity::HasAncestor(const Entity* ent) const {
+    for (const Entity* p = parent; p; p = p->parent)
+        if (p == ent) return true;
+    return false;
+}
+
 void Entity::EntityParent(Entity* new_parent, int glob) {
     // The root stays the root, and a tree never becomes its own descendant.
     if (this == Global::root_ent) return;
-    for (const Entity* p = new_parent; p; p = p->parent)
-        if (p == this) return;
+    if (new_parent && (new_parent == this || new_parent->HasAncestor(this))) return;
 
     float w[3] = {0, 0, 0};
     Matrix world3;

@@ -132,6 +132,8 @@ class Entity : public SceneHeapObject {
     void AddParent(Entity* parent_ent);
     // Refused (nothing changes) when new_parent is this entity or one of its descendants.
     void EntityParent(Entity* new_parent, int glob);
+    // ent is this entity's parent, or that parent's, and so on up.
+    bool HasAncestor(const Entity* ent) const;
     Entity* GetParent() const { return parent; }
     int CountChildren() const { return static_cast<int>(child_list.size()); }
     Entity* GetChild(int n) const; // 1-based

@@ -180,15 +180,24 @@ FileStream* CreateDocumentFile(const std::string& name) {
     return s;
 }
 
+namespace {
+
+// The name's last part, under the resource directory when one is set.
+std::string InResourceDirectory(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return resource_directory.empty() ? base : resource_directory + "/" + base;
+}
+
+} // namespace
+
 std::string ResolveResourcePath(const std::string& name) {
     std::string path = ForwardSlashes(name);
     if (FileStream* s = OpenDocumentFile(path)) {
         s->CloseFile();
         return path;
     }
-    std::size_t slash = path.rfind('/');
-    std::string local = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!resource_directory.empty()) local = resource_directory + "/" + local;
+    const std::string local = InResourceDirectory(path);
     if (FileStream* s = OpenDocumentFile(local)) {
         s->CloseFile();
         return local;
@@ -202,10 +211,8 @@ std::string ResolveTexturePath(const std::string& name) {
     // Model files made where file names ignore case name their textures in any case.
     const std::string path = ForwardSlashes(name);
     if (std::string found = OneFileIgnoringCase(path); !found.empty()) return found;
-    const std::size_t slash = path.rfind('/');
     if (resource_directory.empty()) return "";
-    return OneFileIgnoringCase(resource_directory + "/" +
-                               (slash == std::string::npos ? path : path.substr(slash + 1)));
+    return OneFileIgnoringCase(InResourceDirectory(path));
 }
 
 } // namespace lumo

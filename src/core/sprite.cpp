@@ -152,20 +152,18 @@ void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf) {
         return v.data() + at;
     };
     float* pos = grow(surf.vert_coords, 12);
-    float* norm = grow(surf.vert_norm, 12);
+    grow(surf.vert_norm, 12); // zero normals, as resize leaves them
     float* col = grow(surf.vert_col, 16);
     float* uv0 = grow(surf.vert_tex_coords0, 8);
-    float* uv1 = grow(surf.vert_tex_coords1, 8);
+    grow(surf.vert_tex_coords1, 8);
     const Matrix& m = sprite.mat_sp;
     for (int i = 0; i < 4; ++i) {
         // Matrix::Translate of the corner, stored as given: the matrix already holds GL's frame.
         const float x = quad_corners[i][0], y = quad_corners[i][1], z = 0;
         for (int c = 0; c < 3; ++c)
             pos[i * 3 + c] = m.grid[3][c] + (x * m.grid[0][c] + y * m.grid[1][c] + z * m.grid[2][c]);
-        for (int c = 0; c < 3; ++c) norm[i * 3 + c] = 0.0f;
         uv0[i * 2] = quad ? quad->VertexU(i, 0) : 0.0f;
         uv0[i * 2 + 1] = quad ? quad->VertexV(i, 0) : 0.0f;
-        uv1[i * 2] = uv1[i * 2 + 1] = 0.0f;
         float* rgba = col + i * 4;
         if (vertex_colours && quad) {
             rgba[0] = quad->VertexRed(i) / 255.0f;

@@ -179,14 +179,8 @@ OcTree* OcTree::CreateOcTree(float w, float h, float d, Entity* parent) {
     return t;
 }
 
-bool OcTree::AboveThis(const Entity* ent) const {
-    for (const Entity* p = parent; p; p = p->parent)
-        if (p == ent) return true;
-    return false;
-}
-
 void OcTree::OctreeMesh(Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far) {
-    if (AboveThis(mesh)) return;
+    if (HasAncestor(mesh)) return;
     if (mesh) {
         mesh->EntityParent(this, 1);
         mesh->HideEntity();
@@ -195,7 +189,7 @@ void OcTree::OctreeMesh(Mesh* mesh, int level, float X, float Y, float Z, float 
 }
 
 void OcTree::OctreeBlock(Mesh* mesh, int level, float X, float Y, float Z, float Near, float Far) {
-    if (AboveThis(mesh)) return;
+    if (HasAncestor(mesh)) return;
     root_node.InsertOcTreeNode(mesh, level, X, Y, Z, Near, Far, 1);
 }
 

@@ -77,7 +77,6 @@ class OcTree : public Terrain {
     static void EntityFreed(Entity* ent);
 
   private:
-    bool AboveThis(const Entity* ent) const; // ent is one of the octree's ancestors
     void DestroyTempMeshes();
     float RadiusFactor() const;
 };

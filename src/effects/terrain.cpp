@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
-#include <stdexcept>
 
 #include "core/camera.h"
 #include "core/file_stream.h"
@@ -74,8 +73,6 @@ bool Terrain::ZeroedGrid(const char* command, int side, std::vector<float>& a, s
             a.swap(na);
             b.swap(nb);
         } catch (const std::bad_alloc&) {
-            made = false;
-        } catch (const std::length_error&) {
             made = false;
         }
     }
