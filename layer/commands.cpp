@@ -8,16 +8,6 @@
 
 namespace lumo {
 
-namespace {
-
-// The handle of a new engine action: the one already registered under it, else a new one.
-Ref<TAction> ActionHandle(Action* act) {
-    SyncCursors();
-    return TAction::LookUpOrCreate(act);
-}
-
-} // namespace
-
 int AddAnimSeq(const Ref<TEntity>& ent, int length) { return ent->AddAnimSeq(length); }
 
 void AlignToVector(const Ref<TEntity>& entity, float x, float y, float z, int axis, int rate) {
@@ -843,46 +833,46 @@ Ref<TAction> ActMoveBy(const Ref<TEntity>& ent, float a, float b, float c, float
 }
 
 Ref<TAction> ActTurnBy(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
-    return ActionHandle(flat::ActTurnBy(TEntity::GetInstance(ent), a, b, c, rate));
+    return TAction::Adopt(flat::ActTurnBy(TEntity::GetInstance(ent), a, b, c, rate));
 }
 
 Ref<TAction> ActVector(const Ref<TEntity>& ent, float a, float b, float c) {
-    return ActionHandle(flat::ActVector(TEntity::GetInstance(ent), a, b, c));
+    return TAction::Adopt(flat::ActVector(TEntity::GetInstance(ent), a, b, c));
 }
 
 Ref<TAction> ActMoveTo(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
-    return ActionHandle(flat::ActMoveTo(TEntity::GetInstance(ent), a, b, c, rate));
+    return TAction::Adopt(flat::ActMoveTo(TEntity::GetInstance(ent), a, b, c, rate));
 }
 
 Ref<TAction> ActTurnTo(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
-    return ActionHandle(flat::ActTurnTo(TEntity::GetInstance(ent), a, b, c, rate));
+    return TAction::Adopt(flat::ActTurnTo(TEntity::GetInstance(ent), a, b, c, rate));
 }
 
 Ref<TAction> ActScaleTo(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
-    return ActionHandle(flat::ActScaleTo(TEntity::GetInstance(ent), a, b, c, rate));
+    return TAction::Adopt(flat::ActScaleTo(TEntity::GetInstance(ent), a, b, c, rate));
 }
 
 Ref<TAction> ActFadeTo(const Ref<TEntity>& ent, float a, float rate) {
-    return ActionHandle(flat::ActFadeTo(TEntity::GetInstance(ent), a, rate));
+    return TAction::Adopt(flat::ActFadeTo(TEntity::GetInstance(ent), a, rate));
 }
 
 Ref<TAction> ActTintTo(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
-    return ActionHandle(flat::ActTintTo(TEntity::GetInstance(ent), a, b, c, rate));
+    return TAction::Adopt(flat::ActTintTo(TEntity::GetInstance(ent), a, b, c, rate));
 }
 
 Ref<TAction> ActTrackByPoint(const Ref<TEntity>& ent, const Ref<TEntity>& target, float a, float b, float c,
                              float rate) {
-    return ActionHandle(
+    return TAction::Adopt(
         flat::ActTrackByPoint(TEntity::GetInstance(ent), TEntity::GetInstance(target), a, b, c, rate));
 }
 
 Ref<TAction> ActTrackByDistance(const Ref<TEntity>& ent, const Ref<TEntity>& target, float a, float rate) {
-    return ActionHandle(
+    return TAction::Adopt(
         flat::ActTrackByDistance(TEntity::GetInstance(ent), TEntity::GetInstance(target), a, rate));
 }
 
 Ref<TAction> ActNewtonian(const Ref<TEntity>& ent, float rate) {
-    return ActionHandle(flat::ActNewtonian(TEntity::GetInstance(ent), rate));
+    return TAction::Adopt(flat::ActNewtonian(TEntity::GetInstance(ent), rate));
 }
 
 void ResetShadow(const Ref<TShadowObject>& shad) {

@@ -29,9 +29,12 @@ void TAction::InitFields() {
 }
 
 Ref<TAction> TAction::ActMoveBy(const Ref<TEntity>& ent, float a, float b, float c, float rate) {
-    Action* action = flat::ActMoveBy(TEntity::GetInstance(ent), a, b, c, rate);
+    return Adopt(flat::ActMoveBy(TEntity::GetInstance(ent), a, b, c, rate));
+}
+
+Ref<TAction> TAction::Adopt(Action* act) {
     SyncCursors();
-    return LookUpOrCreate(action);
+    return LookUpOrCreate(act);
 }
 
 void TAction::AppendAction(const Ref<TAction>& act2) {

@@ -22,6 +22,8 @@ class TAction : public TRegistered<TAction, Action> {
 
     // The action command's handle: the one registered under the new action, else a new one.
     static Ref<TAction> ActMoveBy(const Ref<TEntity>& ent, float a, float b, float c, float rate);
+    // The handle of an action an Act command just started: the one registered under it, else a new one.
+    static Ref<TAction> Adopt(Action* act);
     void AppendAction(const Ref<TAction>& act2);
     void FreeAction();
 

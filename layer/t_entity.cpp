@@ -297,16 +297,15 @@ void TEntity::Retire() {
     retiring_ = false;
 }
 
-Entity* TEntity::CopyEngineEntity(Entity* parent_inst) {
-    return flat::CopyEntity(LiveInstance(), parent_inst);
-}
-
-Ref<TEntity> TEntity::CopyEntity(const Ref<TEntity>& parent_ent) {
-    Entity* copy = CopyEngineEntity(GetInstance(parent_ent));
+Ref<TEntity> TEntity::AdoptCopy(Entity* copy) {
     if (!copy) return nullptr;
     const Ref<TEntity> h = CreateOwnType(copy);
     AfterCopy(h);
     return h;
+}
+
+Ref<TEntity> TEntity::CopyEntity(const Ref<TEntity>& parent_ent) {
+    return AdoptCopy(flat::CopyEntity(LiveInstance(), GetInstance(parent_ent)));
 }
 
 void TEntity::UnbindFields() {

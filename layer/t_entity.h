@@ -224,7 +224,9 @@ class TEntity : public THandle {
     virtual void FreeOwnParts() {}
     // The subtype's own mirrors emptied (the handle is retired).
     virtual void ClearOwnMirrors() {}
-    Entity* CopyEngineEntity(Entity* parent_inst);
+    // The handle of an engine copy of this entity (null for none): of this handle's type, with the
+    // pick step.
+    Ref<TEntity> AdoptCopy(Entity* copy);
     void AfterCopy(const Ref<TEntity>& copy);
     // The child mirror rebuilt from the engine; notes this handle as pending when a child lacks one.
     void RebuildChildMirror();

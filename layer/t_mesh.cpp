@@ -151,19 +151,13 @@ int TMesh::MeshesIntersect(const Ref<TMesh>& mesh2) {
 }
 
 Ref<TMesh> TMesh::RepeatMesh(const Ref<TEntity>& parent_ent) {
-    Mesh* repeat = flat::RepeatMesh(MeshOf(LiveInstance()), GetInstance(parent_ent));
-    if (!repeat) return nullptr;
-    const Ref<TMesh> h = RefCast<TMesh>(CreateOwnType(EntityOf(repeat)));
-    AfterCopy(h);
-    return h;
+    return RefCast<TMesh>(
+        AdoptCopy(EntityOf(flat::RepeatMesh(MeshOf(LiveInstance()), GetInstance(parent_ent)))));
 }
 
 Ref<TMesh> TMesh::CopyMesh(const Ref<TEntity>& parent_ent) {
-    Mesh* copy = flat::CopyMesh(MeshOf(LiveInstance()), GetInstance(parent_ent));
-    if (!copy) return nullptr;
-    const Ref<TMesh> h = RefCast<TMesh>(CreateOwnType(EntityOf(copy)));
-    AfterCopy(h);
-    return h;
+    return RefCast<TMesh>(
+        AdoptCopy(EntityOf(flat::CopyMesh(MeshOf(LiveInstance()), GetInstance(parent_ent)))));
 }
 
 void TMesh::SkinMesh(int surf_no_get, int vid, int bone1, float weight1, int bone2, float weight2, int bone3,
