@@ -6,15 +6,6 @@
 
 namespace lumo {
 
-Ref<TConstraint> TConstraint::CreateObject(Constraint* inst) {
-    if (!inst) return nullptr;
-    Ref<TConstraint> h = MakeRef<TConstraint>();
-    h->instance = inst;
-    return h;
-}
-
-Constraint* TConstraint::GetInstance(const Ref<TConstraint>& obj) { return obj ? obj->instance : nullptr; }
-
 Ref<TConstraint> TConstraint::CreateConstraint(const Ref<TEntity>& p1, const Ref<TEntity>& p2, float l) {
     return CreateObject(flat::CreateConstraint(TEntity::GetInstance(p1), TEntity::GetInstance(p2), l));
 }

@@ -3,18 +3,15 @@
 #pragma once
 
 #include "layer/ref.h"
+#include "layer/t_holder.h"
 
 namespace lumo {
 
 class Constraint;
 class TEntity;
 
-class TConstraint {
+class TConstraint : public THolder<TConstraint, Constraint> {
   public:
-    Constraint* instance = nullptr;
-
-    static Ref<TConstraint> CreateObject(Constraint* inst);
-    static Constraint* GetInstance(const Ref<TConstraint>& obj);
     static Ref<TConstraint> CreateConstraint(const Ref<TEntity>& p1, const Ref<TEntity>& p2, float l);
 };
 

@@ -120,20 +120,25 @@ void TLight::LightConeAngles(float inner_ang, float outer_ang) {
     flat::LightConeAngles(LightOf(LiveInstance()), inner_ang, outer_ang);
 }
 
-void TLight::GetLightValues() {
+namespace {
+
+// gl(light, parameter, row) over every state array of every listed light.
+template <class Gl> void ForEachLightState(Gl gl) {
     const int n = LightRows();
     const auto states = LightStates();
     for (int i = 0; i < n; ++i)
-        for (const LightState& s : states)
-            glGetLightfv(GLenum(GL_LIGHT0 + i), s.parameter, s.rows + i * s.width);
+        for (const LightState& s : states) gl(GLenum(GL_LIGHT0 + i), s.parameter, s.rows + i * s.width);
+}
+
+} // namespace
+
+void TLight::GetLightValues() {
+    ForEachLightState(
+        [](GLenum light, GLenum parameter, float* row) { glGetLightfv(light, parameter, row); });
 }
 
 void TLight::SetLightValues() {
-    const int n = LightRows();
-    const auto states = LightStates();
-    for (int i = 0; i < n; ++i)
-        for (const LightState& s : states)
-            glLightfv(GLenum(GL_LIGHT0 + i), s.parameter, s.rows + i * s.width);
+    ForEachLightState([](GLenum light, GLenum parameter, float* row) { glLightfv(light, parameter, row); });
 }
 
 } // namespace lumo

@@ -6,15 +6,6 @@
 
 namespace lumo {
 
-Ref<TRigidBody> TRigidBody::CreateObject(RigidBody* inst) {
-    if (!inst) return nullptr;
-    Ref<TRigidBody> h = MakeRef<TRigidBody>();
-    h->instance = inst;
-    return h;
-}
-
-RigidBody* TRigidBody::GetInstance(const Ref<TRigidBody>& obj) { return obj ? obj->instance : nullptr; }
-
 Ref<TRigidBody> TRigidBody::CreateRigidBody(const Ref<TEntity>& body, const Ref<TEntity>& p1,
                                             const Ref<TEntity>& p2, const Ref<TEntity>& p3,
                                             const Ref<TEntity>& p4) {

@@ -3,18 +3,15 @@
 #pragma once
 
 #include "layer/ref.h"
+#include "layer/t_holder.h"
 
 namespace lumo {
 
 class RigidBody;
 class TEntity;
 
-class TRigidBody {
+class TRigidBody : public THolder<TRigidBody, RigidBody> {
   public:
-    RigidBody* instance = nullptr;
-
-    static Ref<TRigidBody> CreateObject(RigidBody* inst);
-    static RigidBody* GetInstance(const Ref<TRigidBody>& obj);
     static Ref<TRigidBody> CreateRigidBody(const Ref<TEntity>& body, const Ref<TEntity>& p1,
                                            const Ref<TEntity>& p2, const Ref<TEntity>& p3,
                                            const Ref<TEntity>& p4);

@@ -7,15 +7,6 @@
 
 namespace lumo {
 
-Ref<TStencil> TStencil::CreateObject(Stencil* inst) {
-    if (!inst) return nullptr;
-    Ref<TStencil> h = MakeRef<TStencil>();
-    h->instance = inst;
-    return h;
-}
-
-Stencil* TStencil::GetInstance(const Ref<TStencil>& obj) { return obj ? obj->instance : nullptr; }
-
 Ref<TStencil> TStencil::CreateStencil() { return CreateObject(flat::CreateStencil()); }
 
 void TStencil::StencilAlpha(float a) { flat::StencilAlpha(instance, a); }

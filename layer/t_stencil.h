@@ -3,18 +3,15 @@
 #pragma once
 
 #include "layer/ref.h"
+#include "layer/t_holder.h"
 
 namespace lumo {
 
 class Stencil;
 class TMesh;
 
-class TStencil {
+class TStencil : public THolder<TStencil, Stencil> {
   public:
-    Stencil* instance = nullptr;
-
-    static Ref<TStencil> CreateObject(Stencil* inst);
-    static Stencil* GetInstance(const Ref<TStencil>& obj);
     static Ref<TStencil> CreateStencil();
 
     void StencilAlpha(float a);
