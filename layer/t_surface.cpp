@@ -153,10 +153,8 @@ void TSurface::FreeSurface() {
     if (!exists) return;
     const Ref<TSurface> keep = Self<TSurface>();
     flat::FreeSurface(instance);
-    // A copy that meshes listed is still alive once they let go (its own reference stays): it is
-    // unlisted now, so a second call deletes it. The free observer retires the handle of a
-    // surface that is gone.
-    if (exists) flat::FreeSurface(instance);
+    // Still held elsewhere (a shader), the surface may outlive this call: the handle goes now
+    // either way.
     Retire();
     TMesh::SyncMirrorCursors();
 }

@@ -217,7 +217,9 @@ void Mesh::AddMesh(Mesh* mesh2) {
 }
 
 Mesh* Mesh::CollapseAnimMesh(Mesh* mesh) {
-    if (!mesh) mesh = new Mesh();
+    // A new target is made as every mesh is (listed, under the root), so that FreeEntity and
+    // ClearWorld free it; its identity world matrix keeps the merged world-space vertices in place.
+    if (!mesh) mesh = CreateMesh(nullptr);
     TransformMesh(mat);
     AddMesh(mesh);
     CollapseChildren(this, mesh);

@@ -286,7 +286,12 @@ void SpriteSpriteVertexColor_(Sprite* sprite, int v, float r, float g, float b) 
 
 // ---- Surfaces ----
 
-Surface* SurfaceCopy_(Surface* surf) { return surf ? surf->Copy() : nullptr; }
+Surface* SurfaceCopy_(Surface* surf) {
+    if (!surf) return nullptr;
+    Surface* copy = surf->Copy();
+    detail::HoldCopy(copy);
+    return copy;
+}
 void SurfaceSurfaceColor_(Surface* surf, float r, float g, float b, float a) {
     if (surf) surf->SurfaceColor(r, g, b, a);
 }

@@ -1,6 +1,7 @@
 // Flat commands of meshes, surfaces, sprites and bones.
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "core/bone.h"
@@ -84,39 +85,60 @@ int MeshesIntersect(Mesh* mesh1, Mesh* mesh2) { return mesh1 && mesh2 ? mesh1->M
 
 namespace {
 
-// Takes surf out of mesh's lists (with the animation surface beside it) and lets go of the
-// mesh's reference to each. False when the mesh does not list it.
-bool DetachSurface(Mesh& mesh, Surface* surf) {
+// Takes surf out of mesh's lists (with the animation surface paired with it in the surface list)
+// and lets go of the mesh's one reference to each that the mesh no longer lists.
+void DetachSurface(Mesh& mesh, Surface* surf) {
+    const auto holds = [&mesh](Surface* s) {
+        for (const SurfaceList* list : {&mesh.surf_list, &mesh.anim_surf_list, &mesh.baked_surfs})
+            if (std::find(list->begin(), list->end(), s) != list->end()) return true;
+        return false;
+    };
+    if (!holds(surf)) return;
+    Surface* paired = nullptr;
     const auto at = std::find(mesh.surf_list.begin(), mesh.surf_list.end(), surf);
-    if (at == mesh.surf_list.end()) return false;
-    const size_t i = size_t(at - mesh.surf_list.begin());
-    const bool counted = mesh.no_surfs >= 0 && int(i) < mesh.no_surfs;
-    mesh.surf_list.erase(at);
-    if (counted) --mesh.no_surfs;
-    if (i < mesh.anim_surf_list.size()) {
-        Surface* anim = mesh.anim_surf_list[i];
-        mesh.anim_surf_list.erase(mesh.anim_surf_list.begin() + std::ptrdiff_t(i));
-        if (anim != surf &&
-            std::find(mesh.baked_surfs.begin(), mesh.baked_surfs.end(), anim) == mesh.baked_surfs.end())
-            Surface::Release(anim);
+    if (at != mesh.surf_list.end()) {
+        const size_t i = size_t(at - mesh.surf_list.begin());
+        const bool counted = mesh.no_surfs >= 0 && int(i) < mesh.no_surfs;
+        mesh.surf_list.erase(at);
+        if (counted) --mesh.no_surfs;
+        if (i < mesh.anim_surf_list.size()) {
+            paired = mesh.anim_surf_list[i];
+            mesh.anim_surf_list.erase(mesh.anim_surf_list.begin() + std::ptrdiff_t(i));
+        }
     }
+    // Listed as an animation surface only (or as well): it goes from there too.
+    std::erase(mesh.anim_surf_list, surf);
     mesh.reset_bounds = 1;
     mesh.reset_col_tree = 1;
-    Surface::Release(surf);
-    return true;
+    if (paired && paired != surf && !holds(paired)) Surface::Release(paired);
+    if (!holds(surf)) Surface::Release(surf);
 }
 
 } // namespace
+
+namespace detail {
+
+namespace {
+std::unordered_set<Surface*>& HeldCopies() {
+    static std::unordered_set<Surface*> copies;
+    return copies;
+}
+} // namespace
+
+void HoldCopy(Surface* surf) { HeldCopies().insert(surf); }
+bool DropCopy(Surface* surf) { return HeldCopies().erase(surf) > 0; }
+
+} // namespace detail
 
 void FreeSurface(Surface* surf) {
     if (!surf) return;
     surf->FreeVBO();
     // A listing mesh would draw the surface and free it again: every mesh lets go of it first,
-    // and the last reference deletes it.
-    bool listed = false;
+    // then a copy's own reference goes, and the last reference deletes it. Other holders (a
+    // shader, a batch) keep theirs.
     for (Entity* ent : Entity::entity_list.to_vector())
-        if (Mesh* mesh = dynamic_cast<Mesh*>(ent)) listed = DetachSurface(*mesh, surf) || listed;
-    if (!listed) Surface::Release(surf);
+        if (Mesh* mesh = dynamic_cast<Mesh*>(ent)) DetachSurface(*mesh, surf);
+    if (detail::DropCopy(surf)) Surface::Release(surf);
 }
 
 void ClearSurface(Surface* surf, int clear_verts, int clear_tris) {

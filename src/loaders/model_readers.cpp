@@ -59,12 +59,8 @@ Mesh* Mesh::LoadMesh(const std::string& file, Entity* parent) {
     // A vertex-animated mesh (MD2) counts none of the surfaces it draws, so the collapse would copy
     // nothing: count them, so that the first frame (the vertices each surface counts) is copied.
     if (loaded->no_surfs < 0) loaded->no_surfs = static_cast<int>(loaded->surf_list.size());
-    Mesh* mesh = loaded->CollapseAnimMesh(nullptr);
+    Mesh* mesh = loaded->CollapseAnimMesh(CreateMesh(parent));
     loaded->FreeEntity();
-    mesh->class_name = "Mesh";
-    mesh->AddParent(parent);
-    entity_list.push_back(mesh);
-    mesh->UpdateMat();
     return mesh;
 }
 

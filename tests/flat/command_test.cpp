@@ -13,7 +13,11 @@
 #include "core/pivot.h"
 #include "core/surface.h"
 #include "core/texture.h"
+#include "flat/accessors.h"
+#include "flat/entry_points.h"
 #include "flat/flat.h"
+#include "flat/free_observer.h"
+#include "flat/ids.h"
 #include "flat_fixture.h"
 #include "physics/action.h"
 
@@ -475,6 +479,56 @@ TEST_F(CommandTest, FreeingASurfaceAMeshListsTakesItOutFirst) {
     f::FreeSurface(s);
     EXPECT_TRUE(lone->surf_list.empty());
     EXPECT_TRUE(second->surf_list.empty());
+}
+
+std::vector<const void*> freed_surfaces;
+void RecordSurfaceFree(FreedKind kind, const void* object) {
+    if (kind == FreedKind::Surface) freed_surfaces.push_back(object);
+}
+
+TEST_F(CommandTest, FreeingACopyDeletesItHoweverManyMeshesListIt) {
+    using f::MESH_anim_surf_list, f::MESH_surf_list;
+    const struct {
+        const char* what;
+        std::vector<std::vector<int>> meshes; // per mesh, the lists that hold the copy
+    } cases[] = {
+        {"listed nowhere", {}},
+        {"in one mesh", {{MESH_surf_list}}},
+        {"in two meshes", {{MESH_surf_list}, {MESH_surf_list}}},
+        {"as an animation surface", {{MESH_anim_surf_list}}},
+        {"in both lists of one mesh", {{MESH_surf_list, MESH_anim_surf_list}}},
+    };
+    Mesh* donor = Mesh::CreateCube();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface* copy = f::SurfaceCopy_(donor->GetSurface(1));
+        std::vector<Mesh*> meshes;
+        for (const std::vector<int>& lists : c.meshes) {
+            Mesh* m = Mesh::CreateMesh();
+            for (int list : lists) f::MeshPushBackSurface(m, list, copy);
+            meshes.push_back(m);
+        }
+        const ScopedFreeObserver listen(&RecordSurfaceFree);
+        freed_surfaces.clear();
+        f::FreeSurface(copy);
+        EXPECT_EQ(freed_surfaces, std::vector<const void*>{copy});
+        for (Mesh* m : meshes) {
+            EXPECT_TRUE(m->surf_list.empty());
+            EXPECT_TRUE(m->anim_surf_list.empty());
+            m->FreeEntity(); // lets go of nothing more
+        }
+        EXPECT_EQ(freed_surfaces.size(), 1u);
+    }
+    // A surface a shader also holds outlives the free: its mesh's reference goes, not the shader's.
+    Surface* own = donor->GetSurface(1);
+    Surface::Retain(own); // as a shader's UseSurface does
+    const ScopedFreeObserver listen(&RecordSurfaceFree);
+    freed_surfaces.clear();
+    f::FreeSurface(own);
+    EXPECT_EQ(donor->CountSurfaces(), 0);
+    EXPECT_TRUE(freed_surfaces.empty());
+    Surface::Release(own);
+    EXPECT_EQ(freed_surfaces, std::vector<const void*>{own});
 }
 
 TEST_F(CommandTest, Graphics3DKeepsTheSizeAndIgnoresTheRest) {

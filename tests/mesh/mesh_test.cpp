@@ -464,13 +464,15 @@ TEST_F(MeshOps, CollapseMergesAHierarchyInWorldSpace) {
     leaf->GetSurface(1)->brush->BrushColor(0, 0, 255);
 
     Mesh* merged = top->CollapseAnimMesh();
-    EXPECT_FALSE(Listed(merged));
+    // A new target is a mesh like any other: listed, so ClearWorld frees it (the
+    // fixture's clear-up leaves nothing for the leak check).
+    EXPECT_TRUE(Listed(merged));
     EXPECT_EQ(merged->GetParent(), nullptr);
+    EXPECT_EQ(merged->class_name, "Mesh");
     EXPECT_EQ(merged->CountSurfaces(), 2);
     EXPECT_TRUE(BoundsNear(BoundsOf(merged), {{8, -1, -2}, {12, 7, 2}}));
     // The sources keep their transformed vertices.
     EXPECT_FLOAT_EQ(top->GetSurface(1)->VertexX(2), 11);
-    merged->FreeEntity();
 }
 
 TEST_F(MeshOps, SkinMeshWritesBoneDataOnlyWhereItExists) {
