@@ -6,6 +6,7 @@
 #include "flat/entry_points.h"
 #include "flat/flat.h"
 #include "flat/ids.h"
+#include "layer/entity_handle.h"
 #include "layer/layer_state.h"
 #include "layer/mirror.h"
 #include "layer/t_brush.h"
@@ -517,7 +518,9 @@ int TEntity::CountAllChildren(const Ref<TEntity>& ent, int no_children) {
 }
 
 Ref<TEntity> TEntity::GetChildFromAll(int child_no, int& no_children, const Ref<TEntity>& ent) {
-    return GetObject(EntityGetChildFromAll_(LiveInstance(), child_no, &no_children, GetInstance(ent)));
+    // Every descendant, those the engine made (a loaded model's parts) too: the inspector walks
+    // them all.
+    return EntityHandle(EntityGetChildFromAll_(LiveInstance(), child_no, &no_children, GetInstance(ent)));
 }
 
 void TEntity::ListParents(TList<TEntity>& list) {

@@ -185,6 +185,7 @@ class TEntity : public THandle {
     Ref<TEntity> GetChild(int child_no);
     Ref<TEntity> FindChild(const std::string& child_name);
     static int CountAllChildren(const Ref<TEntity>& ent, int no_children = 0);
+    // The handle of a descendant the engine made without one (a loaded model's part) is made here.
     Ref<TEntity> GetChildFromAll(int child_no, int& no_children, const Ref<TEntity>& ent = nullptr);
     // Appends the ancestors' handles, nearest first, up to the first one without a handle.
     void ListParents(TList<TEntity>& list);

@@ -1,5 +1,7 @@
 // Binding entity handles: null addresses, replaced handles, the mirrors a new handle joins,
 // skeletons mirrored parent first, entities made behind the layer's back, and freeing trees.
+#include <iterator>
+#include <typeinfo>
 #include <vector>
 
 #include "core/bone.h"
@@ -10,6 +12,7 @@
 #include "core/pivot.h"
 #include "core/sprite.h"
 #include "effects/particle_emitter.h"
+#include "flat/casts.h"
 #include "flat/flat.h"
 #include "handle_fixture.h"
 
@@ -126,6 +129,48 @@ TEST_F(BindingTest, AParentWhoseChildrenLackHandlesStaysPendingUntilFreed) {
     const Ref<TPivot> h = TPivot::CreateObject(parent);
     EXPECT_TRUE(Layer().pending_child_list.Contains(h.get()));
     h->FreeEntity();
+    EXPECT_EQ(Layer().pending_child_list.Count(), 0);
+    EXPECT_TRUE(MirrorsMatchEngine());
+}
+
+// Descendants the engine made without a handle (a loaded model's parts) get one of their own kind
+// when the inspector's walk reaches them, and keep it.
+TEST_F(BindingTest, EveryDescendantWalkedGetsAHandleOfItsKind) {
+    const Ref<TPivot> top = TPivot::CreatePivot();
+    Entity* parent = top->instance;
+    Mesh* mesh = flat::CreateCube(parent);
+    const struct {
+        Entity* made;
+        const std::type_info& kind;
+    } cases[] = {
+        {flat::EntityOf(mesh), typeid(TMesh)},
+        {flat::EntityOf(flat::CreateBone(mesh, flat::EntityOf(mesh))), typeid(TBone)},
+        {flat::EntityOf(flat::CreateSprite(parent)), typeid(TSprite)},
+        {flat::EntityOf(flat::CreateCamera(parent)), typeid(TCamera)},
+        {flat::EntityOf(flat::CreateLight(1, parent)), typeid(TLight)},
+        {flat::EntityOf(flat::CreatePivot(parent)), typeid(TPivot)},
+        {flat::EntityOf(flat::CreateVoxelSprite(4, parent)), typeid(TVoxelSprite)},
+        {flat::EntityOf(flat::CreateTerrain(16, parent)), typeid(TTerrain)},
+        {flat::EntityOf(flat::CreateGeosphere(16, parent)), typeid(TGeosphere)},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    ASSERT_EQ(TEntity::CountAllChildren(top), n);
+    for (const auto& c : cases) ASSERT_EQ(TEntity::GetObject(c.made), nullptr);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i + 1);
+        int counter = 0;
+        const Ref<TEntity> h = top->GetChildFromAll(i + 1, counter);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->instance, cases[i].made);
+        EXPECT_EQ(typeid(*h), cases[i].kind);
+        counter = 0;
+        EXPECT_EQ(top->GetChildFromAll(i + 1, counter).get(), h.get()); // looked up the second time
+    }
+    int counter = 0;
+    EXPECT_EQ(top->GetChildFromAll(0, counter), nullptr);
+    counter = 0;
+    EXPECT_EQ(top->GetChildFromAll(n + 1, counter), nullptr);
+    // Every child now has a handle: the top's child mirror is whole.
     EXPECT_EQ(Layer().pending_child_list.Count(), 0);
     EXPECT_TRUE(MirrorsMatchEngine());
 }

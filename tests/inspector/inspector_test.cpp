@@ -2,10 +2,12 @@
 // frame), its overlays and markers, the scene counts, and surviving a cleared world.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../../tools/b3d_writer.h"
 #include "inspector_fixture.h"
 #include "platform/input.h"
 
@@ -113,6 +115,35 @@ TEST_F(InspectorTest, HeaderNamesTheSelection) {
         Blank();
         TDebug::DebugEntity(c.ent, nullptr);
         EXPECT_EQ(Frame().ReadLine(0, 0), c.header);
+    }
+}
+
+// A loaded model's parts have no handles until the inspector reaches them: each is selected and
+// named all the same.
+TEST_F(InspectorTest, PartsOfALoadedModelAreSelected) {
+    const std::filesystem::path dir = std::filesystem::path(LUMO_TEST_BINARY_DIR) / "inspector_media";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "hierarchy.b3d").string();
+    ASSERT_TRUE(b3dwriter::Save(path, b3dwriter::Write(b3dwriter::Hierarchy())));
+    const Ref<TMesh> model = LoadAnimMesh(path);
+    ASSERT_TRUE(model);
+    struct Case {
+        int child_no;
+        const char *name, *header;
+    } const cases[] = {
+        {1, "a", "Entity: 1/3. Name: a. Class: Mesh"},
+        {2, "b", "Entity: 2/3. Name: b. Class: Mesh"},
+        {3, "c", "Entity: 3/3. Name: c. Class: Mesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        TDebug::debug_child_no = c.child_no;
+        Blank();
+        const Ref<TEntity> sel = TDebug::DebugEntity(model, nullptr);
+        EXPECT_EQ(Frame().ReadLine(0, 0), c.header);
+        ASSERT_TRUE(sel);
+        EXPECT_NE(sel.get(), model.get());
+        EXPECT_EQ(sel->EntityName(), c.name);
     }
 }
 
