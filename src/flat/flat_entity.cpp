@@ -144,7 +144,10 @@ int AddAnimSeq(Entity* ent, int length) { return ent ? ent->AddAnimSeq(length) :
 int ExtractAnimSeq(Entity* ent, int first_frame, int last_frame, int seq) {
     return ent ? ent->ExtractAnimSeq(first_frame, last_frame, seq) : 0;
 }
-int LoadAnimSeq(Entity* ent, const char* file) { return ent && file ? ent->LoadAnimSeq(file) : 0; }
+// Refused as a whole before Graphics3D, as a model load is.
+int LoadAnimSeq(Entity* ent, const char* file) {
+    return ent && file && !BeforeGraphics3D("LoadAnimSeq") ? ent->LoadAnimSeq(file) : 0;
+}
 void SetAnimKey(Entity* ent, float frame, int pos_key, int rot_key, int scale_key) {
     if (ent) ent->SetAnimKey(frame, pos_key, rot_key, scale_key);
 }

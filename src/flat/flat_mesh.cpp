@@ -32,9 +32,13 @@ Mesh* CreateCylinder(int segments, int solid, Entity* parent) {
 Mesh* CreateCone(int segments, int solid, Entity* parent) {
     return Mesh::CreateCone(segments, Flag(solid), parent);
 }
-Mesh* LoadMesh(const char* file, Entity* parent) { return file ? Mesh::LoadMesh(file, parent) : nullptr; }
+// A model's textures need the context: before Graphics3D a load is refused as a whole, as a texture
+// load is, instead of giving a model without them.
+Mesh* LoadMesh(const char* file, Entity* parent) {
+    return file && !BeforeGraphics3D("LoadMesh") ? Mesh::LoadMesh(file, parent) : nullptr;
+}
 Mesh* LoadAnimMesh(const char* file, Entity* parent) {
-    return file ? Mesh::LoadAnimMesh(file, parent) : nullptr;
+    return file && !BeforeGraphics3D("LoadAnimMesh") ? Mesh::LoadAnimMesh(file, parent) : nullptr;
 }
 Mesh* CopyMesh(Mesh* mesh, Entity* parent) { return mesh ? mesh->CopyMesh(parent) : nullptr; }
 Mesh* RepeatMesh(Mesh* mesh, Entity* parent) { return mesh ? mesh->RepeatMesh(parent) : nullptr; }

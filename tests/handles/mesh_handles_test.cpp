@@ -74,7 +74,10 @@ std::string BonedFile() {
     return path;
 }
 
-TEST_F(MeshHandles, ABonedModelMirrorsItsBonesKeysAndSurfaces) {
+// Model loads need the display.
+using LoadedMeshHandles = LayerGLTest;
+
+TEST_F(LoadedMeshHandles, ABonedModelMirrorsItsBonesKeysAndSurfaces) {
     const Ref<TMesh> mesh = TMesh::LoadAnimMesh(BonedFile());
     ASSERT_TRUE(mesh);
     const Mesh* m = flat::MeshOf(mesh->instance);
