@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "core/animation.h"
@@ -37,41 +38,21 @@ constexpr uint32_t Pack(const char* t) {
            uint32_t(uint8_t(t[3])) << 24;
 }
 
-// The id of a packed tag; kNone when the tag is not one of the ten known ones.
+// The ten known tags, by id; PHYS is known but not handled.
+constexpr const char* tag_names[] = {"PHYS", "TEXS", "BRUS", "NODE", "ANIM",
+                                     "MESH", "VRTS", "TRIS", "BONE", "KEYS"};
+static_assert(std::size(tag_names) == kKeys + 1);
+
+// The id of a packed tag; kNone when the tag is not one of the known ones.
 int TagOf(uint32_t packed) {
-    switch (packed) {
-    case Pack("TEXS"):
-        return kTexs;
-    case Pack("BRUS"):
-        return kBrus;
-    case Pack("NODE"):
-        return kNode;
-    case Pack("ANIM"):
-        return kAnim;
-    case Pack("MESH"):
-        return kMesh;
-    case Pack("VRTS"):
-        return kVrts;
-    case Pack("TRIS"):
-        return kTris;
-    case Pack("BONE"):
-        return kBone;
-    case Pack("KEYS"):
-        return kKeys;
-    case Pack("PHYS"):
-        return kOther; // known, not handled
-    default:
-        return kNone;
-    }
+    for (int id = kOther; id <= kKeys; ++id)
+        if (Pack(tag_names[id]) == packed) return id;
+    return kNone;
 }
 
 int TagOf(const std::string& tag) { return tag.size() == 4 ? TagOf(Pack(tag.data())) : kNone; }
 
-const char* TagName(int tag) {
-    static constexpr const char* names[] = {"PHYS", "TEXS", "BRUS", "NODE", "ANIM",
-                                            "MESH", "VRTS", "TRIS", "BONE", "KEYS"};
-    return tag >= 0 && tag <= kKeys ? names[tag] : "BB3D";
-}
+const char* TagName(int tag) { return tag >= kOther && tag <= kKeys ? tag_names[tag] : "BB3D"; }
 
 // Copies count vertices from first on of an array of width floats per vertex; what the array
 // does not hold becomes 0.
@@ -629,13 +610,7 @@ std::vector<Entity*> ReadB3D(const unsigned char* data, std::size_t size, Entity
 }
 
 std::vector<Entity*> LoadB3DNodes(const std::string& file, Entity* parent) {
-    FileStream* stream = OpenResourceFile(file);
-    if (!stream) return {};
-    const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
-    std::string why;
-    std::vector<Entity*> made = ReadB3D(bytes.data(), bytes.size(), parent, &why);
-    ReportRefusal(file, why);
-    return made;
+    return LoadModelFile(OpenResourceFile(file), file, parent, &ReadB3D);
 }
 
 Mesh* LoadB3D(const std::string& file, Entity* parent) {

@@ -240,13 +240,7 @@ Mesh* ReadMD2(const unsigned char* data, std::size_t size, Entity* parent, std::
 }
 
 Mesh* LoadMD2(const std::string& file, Entity* parent) {
-    FileStream* stream = OpenDocumentFile(file);
-    if (!stream) return nullptr;
-    const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
-    std::string why;
-    Mesh* mesh = ReadMD2(bytes.data(), bytes.size(), parent, &why);
-    ReportRefusal(file, why);
-    return mesh;
+    return LoadModelFile(OpenDocumentFile(file), file, parent, &ReadMD2);
 }
 
 } // namespace lumo

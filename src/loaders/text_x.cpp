@@ -572,13 +572,7 @@ Mesh* ReadX(const unsigned char* data, std::size_t size, Entity* parent, std::st
 }
 
 Mesh* LoadX(const std::string& file, Entity* parent) {
-    FileStream* stream = OpenResourceFile(file);
-    if (!stream) return nullptr;
-    const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
-    std::string why;
-    Mesh* mesh = ReadX(bytes.data(), bytes.size(), parent, &why);
-    ReportRefusal(file, why);
-    return mesh;
+    return LoadModelFile(OpenResourceFile(file), file, parent, &ReadX);
 }
 
 } // namespace lumo

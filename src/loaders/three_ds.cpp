@@ -432,13 +432,7 @@ Mesh* Read3DS(const unsigned char* data, std::size_t size, Entity* parent, std::
 }
 
 Mesh* Load3DS(const std::string& file, Entity* parent) {
-    FileStream* stream = OpenResourceFile(file);
-    if (!stream) return nullptr;
-    const std::vector<unsigned char> bytes = ReadAllAndClose(stream);
-    std::string why;
-    Mesh* mesh = Read3DS(bytes.data(), bytes.size(), parent, &why);
-    ReportRefusal(file, why);
-    return mesh;
+    return LoadModelFile(OpenResourceFile(file), file, parent, &Read3DS);
 }
 
 } // namespace lumo
