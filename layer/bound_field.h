@@ -55,4 +55,16 @@ template <class T> class BoundPtr {
     std::function<T*()> fetch_;
 };
 
+template <class H, class T> struct BoundRef {
+    BoundPtr<T> H::*member;
+    int id;
+};
+
+// Sets each BoundPtr member of the table to fetch(id) on every read; fetch gives null once the
+// handle retires.
+template <class H, class T, std::size_t N, class Fetch>
+void BindBoundFields(H& h, const BoundRef<H, T> (&table)[N], Fetch fetch) {
+    for (const BoundRef<H, T>& f : table) h.*f.member = BoundPtr<T>([fetch, id = f.id] { return fetch(id); });
+}
+
 } // namespace lumo

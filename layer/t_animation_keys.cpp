@@ -16,11 +16,8 @@ namespace {
 
 constexpr FieldRef<TAnimationKeys, int> kInts[] = {{&TAnimationKeys::frames, ANIMATIONKEYS_frames}};
 
-struct ArrayRef {
-    BoundPtr<float> TAnimationKeys::*member;
-    int id;
-};
-constexpr ArrayRef kArrays[] = {
+constexpr BoundRef<TAnimationKeys, int> kIntArrays[] = {{&TAnimationKeys::flags, ANIMATIONKEYS_flags}};
+constexpr BoundRef<TAnimationKeys, float> kArrays[] = {
     {&TAnimationKeys::px, ANIMATIONKEYS_px}, {&TAnimationKeys::py, ANIMATIONKEYS_py},
     {&TAnimationKeys::pz, ANIMATIONKEYS_pz}, {&TAnimationKeys::sx, ANIMATIONKEYS_sx},
     {&TAnimationKeys::sy, ANIMATIONKEYS_sy}, {&TAnimationKeys::sz, ANIMATIONKEYS_sz},
@@ -33,11 +30,10 @@ constexpr ArrayRef kArrays[] = {
 void TAnimationKeys::InitFields() {
     AnimationKeys* k = instance;
     BindFields(*this, kInts, [k](int id) { return AnimationKeysFieldInt(k, id); });
-    flags = BoundPtr<int>(
-        [this] { return exists ? AnimationKeysFieldInt(instance, ANIMATIONKEYS_flags) : nullptr; });
-    for (const ArrayRef& a : kArrays)
-        this->*a.member = BoundPtr<float>(
-            [this, id = a.id] { return exists ? AnimationKeysFieldFloat(instance, id) : nullptr; });
+    BindBoundFields(*this, kIntArrays,
+                    [this](int id) { return exists ? AnimationKeysFieldInt(instance, id) : nullptr; });
+    BindBoundFields(*this, kArrays,
+                    [this](int id) { return exists ? AnimationKeysFieldFloat(instance, id) : nullptr; });
     exists = 1;
 }
 

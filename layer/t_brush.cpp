@@ -28,6 +28,7 @@ constexpr FieldRef<TBrush, float> kFloats[] = {
     {&TBrush::red, BRUSH_red},     {&TBrush::green, BRUSH_green}, {&TBrush::blue, BRUSH_blue},
     {&TBrush::alpha, BRUSH_alpha}, {&TBrush::shine, BRUSH_shine},
 };
+constexpr BoundRef<TBrush, const char> kTexts[] = {{&TBrush::name, BRUSH_name}};
 
 } // namespace
 
@@ -38,7 +39,8 @@ void TBrush::InitFields() {
     BindFields(*this, kInts, [b](int id) { return BrushFieldInt(b, id); });
     BindFields(*this, kIntArrays, [b](int id) { return BrushFieldIntArray(b, id); });
     BindFields(*this, kFloats, [b](int id) { return BrushFieldFloat(b, id); });
-    name = BoundPtr<const char>([this] { return exists ? BrushFieldString(instance, BRUSH_name) : nullptr; });
+    BindBoundFields(*this, kTexts,
+                    [this](int id) { return exists ? BrushFieldString(instance, id) : nullptr; });
     for (int i = 0; i < 8; ++i) tex[i] = TTexture::LookUpOrCreate(BrushFieldTexture(b, BRUSH_tex, i));
     exists = 1;
 }

@@ -95,6 +95,10 @@ constexpr FieldRef<TEntity, float> kFloats[] = {
     {&TEntity::dynamic_pitch, ENTITY_dynamic_pitch},
     {&TEntity::dynamic_roll, ENTITY_dynamic_roll},
 };
+constexpr BoundRef<TEntity, const char> kTexts[] = {{&TEntity::name, ENTITY_name},
+                                                    {&TEntity::class_name, ENTITY_class_name}};
+constexpr BoundRef<TEntity, int> kIntArrays[] = {{&TEntity::anim_seqs_first, ENTITY_anim_seqs_first},
+                                                 {&TEntity::anim_seqs_last, ENTITY_anim_seqs_last}};
 
 } // namespace
 
@@ -122,14 +126,10 @@ void TEntity::InitFields() {
 
     BindFields(*this, kInts, [e](int id) { return EntityFieldInt(e, id); });
     BindFields(*this, kFloats, [e](int id) { return EntityFieldFloat(e, id); });
-    name =
-        BoundPtr<const char>([this] { return Live() ? EntityFieldString(instance, ENTITY_name) : nullptr; });
-    class_name = BoundPtr<const char>(
-        [this] { return Live() ? EntityFieldString(instance, ENTITY_class_name) : nullptr; });
-    anim_seqs_first =
-        BoundPtr<int>([this] { return Live() ? EntityFieldInt(instance, ENTITY_anim_seqs_first) : nullptr; });
-    anim_seqs_last =
-        BoundPtr<int>([this] { return Live() ? EntityFieldInt(instance, ENTITY_anim_seqs_last) : nullptr; });
+    BindBoundFields(*this, kTexts,
+                    [this](int id) { return Live() ? EntityFieldString(instance, id) : nullptr; });
+    BindBoundFields(*this, kIntArrays,
+                    [this](int id) { return Live() ? EntityFieldInt(instance, id) : nullptr; });
 
     parent = GetObject(EntityFieldEntity(e, ENTITY_parent));
     mat = TMatrix::LookUpOrCreate(EntityFieldMatrix(e, ENTITY_mat));

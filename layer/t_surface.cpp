@@ -32,11 +32,7 @@ constexpr FieldRef<TSurface, int> kInts[] = {
 };
 constexpr FieldRef<TSurface, unsigned int> kUInts[] = {{&TSurface::vbo_id, SURFACE_vbo_id}};
 
-template <class T> struct ArrayRef {
-    BoundPtr<T> TSurface::*member;
-    int id;
-};
-constexpr ArrayRef<float> kFloatArrays[] = {
+constexpr BoundRef<TSurface, float> kFloatArrays[] = {
     {&TSurface::vert_coords, SURFACE_vert_coords},
     {&TSurface::vert_norm, SURFACE_vert_norm},
     {&TSurface::vert_tex_coords0, SURFACE_vert_tex_coords0},
@@ -47,27 +43,26 @@ constexpr ArrayRef<float> kFloatArrays[] = {
     {&TSurface::vert_weight3, SURFACE_vert_weight3},
     {&TSurface::vert_weight4, SURFACE_vert_weight4},
 };
-constexpr ArrayRef<int> kIntArrays[] = {
+constexpr BoundRef<TSurface, int> kIntArrays[] = {
     {&TSurface::vert_bone1_no, SURFACE_vert_bone1_no},
     {&TSurface::vert_bone2_no, SURFACE_vert_bone2_no},
     {&TSurface::vert_bone3_no, SURFACE_vert_bone3_no},
     {&TSurface::vert_bone4_no, SURFACE_vert_bone4_no},
 };
+constexpr BoundRef<TSurface, std::uint16_t> kIndexArrays[] = {{&TSurface::tris, SURFACE_tris}};
 
 } // namespace
 
 void TSurface::InitFields() {
     Surface* s = instance;
-    tris = BoundPtr<std::uint16_t>(
-        [this] { return exists ? SurfaceFieldUShort(instance, SURFACE_tris) : nullptr; });
+    BindBoundFields(*this, kIndexArrays,
+                    [this](int id) { return exists ? SurfaceFieldUShort(instance, id) : nullptr; });
     BindFields(*this, kInts, [s](int id) { return SurfaceFieldInt(s, id); });
-    for (const auto& a : kIntArrays)
-        this->*a.member =
-            BoundPtr<int>([this, id = a.id] { return exists ? SurfaceFieldInt(instance, id) : nullptr; });
+    BindBoundFields(*this, kIntArrays,
+                    [this](int id) { return exists ? SurfaceFieldInt(instance, id) : nullptr; });
     BindFields(*this, kUInts, [s](int id) { return SurfaceFieldUInt(s, id); });
-    for (const auto& a : kFloatArrays)
-        this->*a.member =
-            BoundPtr<float>([this, id = a.id] { return exists ? SurfaceFieldFloat(instance, id) : nullptr; });
+    BindBoundFields(*this, kFloatArrays,
+                    [this](int id) { return exists ? SurfaceFieldFloat(instance, id) : nullptr; });
     brush = TBrush::LookUpOrCreate(SurfaceFieldBrush(s, SURFACE_brush));
     ShaderMat = TShader::GetObject(SurfaceFieldShader(s, SURFACE_ShaderMat));
     exists = 1;

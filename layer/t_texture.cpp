@@ -41,6 +41,9 @@ constexpr FieldRef<TTexture, float> kFloats[] = {
     {&TTexture::u_pos, TEXTURE_u_pos},     {&TTexture::v_pos, TEXTURE_v_pos},
     {&TTexture::angle, TEXTURE_angle},
 };
+constexpr BoundRef<TTexture, const char> kTexts[] = {{&TTexture::file, TEXTURE_file},
+                                                     {&TTexture::file_abs, TEXTURE_file_abs}};
+constexpr BoundRef<TTexture, unsigned int> kUIntArrays[] = {{&TTexture::frames, TEXTURE_frames}};
 
 Camera* CameraInst(const Ref<TCamera>& cam) { return CameraOf(TEntity::GetInstance(cam)); }
 
@@ -84,14 +87,10 @@ void TTexture::InitFields() {
     BindFields(*this, kInts, [t](int id) { return TextureFieldInt(t, id); });
     BindFields(*this, kUInts, [t](int id) { return TextureFieldUInt(t, id); });
     BindFields(*this, kFloats, [t](int id) { return TextureFieldFloat(t, id); });
-    const auto text = [this](int id) {
-        return BoundPtr<const char>(
-            [this, id] { return exists ? TextureFieldString(instance, id) : nullptr; });
-    };
-    file = text(TEXTURE_file);
-    file_abs = text(TEXTURE_file_abs);
-    frames = BoundPtr<unsigned int>(
-        [this] { return exists ? TextureFieldUInt(instance, TEXTURE_frames) : nullptr; });
+    BindBoundFields(*this, kTexts,
+                    [this](int id) { return exists ? TextureFieldString(instance, id) : nullptr; });
+    BindBoundFields(*this, kUIntArrays,
+                    [this](int id) { return exists ? TextureFieldUInt(instance, id) : nullptr; });
     framebuffer = BoundPtr<unsigned int>([this]() -> unsigned int* {
         if (!exists) return nullptr;
         return own_framebuffer_ ? own_framebuffer_ : TextureFieldUInt(instance, TEXTURE_framebuffer);
