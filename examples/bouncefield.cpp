@@ -76,9 +76,7 @@ struct TBullet {
 } // namespace
 
 int main() {
-    orvexglgraphics();
-    Graphics3D(800, 600, 0, 2, 60, -1, 0);
-    RequireGraphics("bouncefield");
+    OpenDemoWindow("bouncefield", 800, 600, 2);
 
     Ref<TCamera> camera = CreateCamera();
     PositionEntity(camera, 0, 10, -10, 0);

@@ -12,9 +12,7 @@ using namespace lumo;
 namespace pf = lumo::platform;
 
 int main() {
-    orvexglgraphics();
-    Graphics3D(800, 600, 0, 0, 60, -1, 0);
-    RequireGraphics("landwalk");
+    OpenDemoWindow("landwalk", 800, 600, 0);
 
     Ref<TCamera> camera = CreateCamera();
     PositionEntity(camera, 130, 1, -130, 0);

@@ -13,9 +13,7 @@ using namespace lumo;
 namespace pf = lumo::platform;
 
 int main() {
-    orvexglgraphics();
-    Graphics3D(800, 600, 0, 2, 60, -1, 0);
-    RequireGraphics("pickprobe");
+    OpenDemoWindow("pickprobe", 800, 600, 2);
 
     Ref<TCamera> camera = CreateCamera();
     PositionEntity(camera, 0, 0, -15, 0);

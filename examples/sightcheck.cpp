@@ -10,9 +10,7 @@ using namespace lumo;
 namespace pf = lumo::platform;
 
 int main() {
-    orvexglgraphics();
-    Graphics3D(800, 600, 0, 2, 60, -1, 0);
-    RequireGraphics("sightcheck");
+    OpenDemoWindow("sightcheck", 800, 600, 2);
 
     Ref<TLight> light = CreateLight(1);
     RotateEntity(light, 90, 0, 0, 0);

@@ -10,9 +10,7 @@ using namespace lumo;
 namespace pf = lumo::platform;
 
 int main() {
-    orvexglgraphics();
-    Graphics3D(800, 600, 0, 0, 60, -1, 0);
-    RequireGraphics("texmirror");
+    OpenDemoWindow("texmirror", 800, 600, 0);
     ClearTextureFilters();
 
     Ref<TCamera> camera = CreateCamera();

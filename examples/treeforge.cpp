@@ -9,9 +9,7 @@ using namespace lumo;
 namespace pf = lumo::platform;
 
 int main() {
-    orvexglgraphics();
-    Graphics3D(640, 480, 0, 0, 60, -1, 0);
-    RequireGraphics("treeforge");
+    OpenDemoWindow("treeforge", 640, 480, 0);
     ClearTextureFilters();
 
     Ref<TCamera> camera = CreateCamera();
