@@ -232,6 +232,13 @@ TEST_F(MeshHandles, CreationGivesBoundMeshesOrNullWhenTheEngineRefuses) {
     EXPECT_EQ(into->CountTriangles(), child->CountTriangles());
     EXPECT_EQ(a->CollapseAnimMesh(into).get(), into.get());
     EXPECT_EQ(into->CountTriangles(), 3 * child->CountTriangles());
+    // Without a target the collapse makes a mesh as every mesh is made: listed, and mirrored.
+    const Ref<TMesh> merged = a->CollapseAnimMesh();
+    ASSERT_TRUE(merged);
+    EXPECT_NE(merged.get(), into.get());
+    EXPECT_EQ(merged->CountTriangles(), 2 * child->CountTriangles());
+    EXPECT_TRUE(Layer().entity_list.Contains(merged.get()));
+    EXPECT_TRUE(MirrorsMatchEngine());
 }
 
 TEST_F(MeshHandles, RotateMeshTurnsThePitchTheLayersWay) {
