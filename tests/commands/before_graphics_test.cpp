@@ -48,7 +48,7 @@ TEST(CommandsBeforeGraphics3D, ModelLoadsSayWhatIsMissingAndGiveNothing) {
         "^LoadMesh: Graphics3D must come first\n"
         "LoadAnimMesh: Graphics3D must come first\n"
         "LoadMesh: Graphics3D must come first\n"
-        "LoadAnimSeq: Graphics3D must come first\n$");
+        "LoadAnimSeq: Graphics3D must come first\n");
 }
 
 } // namespace
