@@ -2,6 +2,8 @@
 // it, the line-of-sight test, and keeping the results clear of freed entities.
 #include "physics/pick.h"
 
+#include <cstring>
+
 #include "core/camera.h"
 #include "core/collision.h"
 #include "core/entity.h"
@@ -22,6 +24,39 @@ namespace {
 CollisionInfo& KeptInfo() {
     static CollisionInfo* const info = CreateCollisionInfo(Vector(), Vector(), Vector());
     return *info;
+}
+
+// UnprojectPoint with the inverse of projection x modelview kept while the camera's matrices stay
+// the same bits: every pick from one view needs the same inverse, and inverting is most of a
+// pick's set-up.
+struct ViewInverse {
+    float modelview[16], projection[16];
+    float inverse[16];
+    bool invertible = false;
+    bool known = false;
+};
+
+void Unproject(ViewInverse& view, float wx, float wy, float wz, const float modelview[16],
+               const float projection[16], const int viewport[4], float& x, float& y, float& z) {
+    x = y = z = 0.0f;
+    if (viewport[2] == 0 || viewport[3] == 0) return;
+    if (!view.known || std::memcmp(view.modelview, modelview, sizeof(view.modelview)) != 0 ||
+        std::memcmp(view.projection, projection, sizeof(view.projection)) != 0) {
+        std::memcpy(view.modelview, modelview, sizeof(view.modelview));
+        std::memcpy(view.projection, projection, sizeof(view.projection));
+        MultMatrices4(view.inverse, projection, modelview);
+        view.invertible = InvertMatrix(view.inverse, view.inverse);
+        view.known = true;
+    }
+    if (!view.invertible) return;
+    const float n[4] = {2 * (wx - viewport[0]) / viewport[2] - 1, 2 * (wy - viewport[1]) / viewport[3] - 1,
+                        2 * wz - 1, 1.0f};
+    float v[4];
+    TransformPoint4(v, view.inverse, n);
+    if (v[3] == 0.0f) return;
+    x = v[0] / v[3];
+    y = v[1] / v[3];
+    z = v[2] / v[3];
 }
 
 } // namespace
@@ -72,8 +107,9 @@ Entity* CameraPick(Camera* camera, float x, float y) {
     const int own[4] = {camera->vx, camera->vy, camera->vwidth, camera->vheight};
     const int* viewport = camera->viewport[2] > 0 && camera->viewport[3] > 0 ? camera->viewport : own;
     float sx, sy, sz, ex, ey, ez;
-    UnprojectPoint(x, y, 0, camera->mod_mat, camera->proj_mat, viewport, sx, sy, sz);
-    UnprojectPoint(x, y, 1, camera->mod_mat, camera->proj_mat, viewport, ex, ey, ez);
+    static ViewInverse view;
+    Unproject(view, x, y, 0, camera->mod_mat, camera->proj_mat, viewport, sx, sy, sz);
+    Unproject(view, x, y, 1, camera->mod_mat, camera->proj_mat, viewport, ex, ey, ez);
     return Pick(sx, sy, -sz, ex, ey, -ez, 0);
 }
 
