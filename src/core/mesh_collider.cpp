@@ -290,6 +290,136 @@ bool MeshCollider::TreesIntersect(const MeshCollider& other, const Transform& t)
     return false;
 }
 
+namespace {
+
+// SegmentReaches, also giving where along the segment the box's slabs begin: a box whose start
+// lies past a later best hit can then be dropped without testing it again.
+inline bool SegmentEntry(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
+                         float last, float& entry) {
+    float first = 0;
+    bool inside = true;
+    Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, first, last, inside);
+    Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, first, last, inside);
+    Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, first, last, inside);
+    entry = first;
+    return inside & !(first > last);
+}
+
+} // namespace
+
+bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& collision) const {
+    if (!root) return false;
+    // The set-up of CollideTree with a radius of 0, to the same bits.
+    Box query;
+    query.a = query.b = ray.o;
+    UpdateBox(query, ray.o + ray.d);
+    query.Expand(0);
+    const bool identity = IsIdentity(t);
+    const Transform inverse = identity ? Transform() : t.Inverse();
+    Box local = identity ? query : TransformedBox(inverse, query);
+    LocalSweep ls;
+    ls.o = inverse * ray.o;
+    ls.d = inverse * (ray.o + ray.d) - ls.o;
+    for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z})
+        ls.inv_d.*axis = ls.d.*axis != 0 ? 1 / ls.d.*axis : 0;
+    const MMatrix& m = inverse.m;
+    const float stretch = std::sqrt(m.i.Dot(m.i) + m.j.Dot(m.j) + m.k.Dot(m.k));
+    const float extent =
+        std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
+                  std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
+    ls.grow = segment_slack * stretch * (1 + segment_slack) + extent * 1e-5f;
+    if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
+    ls.identity = identity;
+    ls.sizes = SizesOf(ray);
+    if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
+        shapes.resize(triangles.size());
+        for (const MeshColliderNode* leaf : leaves)
+            for (const int i : leaf->triangles) {
+                const MeshInfo::Triangle& tr = triangles[i];
+                MakeTriangleShape(shapes[i], vertices[tr.c0], vertices[tr.c1], vertices[tr.c2]);
+            }
+    }
+    ls.shaped = identity && untransformed_queries == 2;
+
+    // CollideTree visits leaves in flat order, and of two hits at the same time the later one
+    // stays: here a tie goes to the larger place in flat_triangles, whatever the visiting order.
+    int best = -1;
+    bool hit = false;
+    const auto bound = [&] { return collision.time >= 0 ? collision.time : 1; };
+    const auto reaches = [&](const Box& box, float& entry) {
+        return Overlap(box, local) && SegmentEntry(box, ls.o, ls.d, ls.inv_d, ls.grow, bound(), entry);
+    };
+    struct Pending {
+        int index;
+        float entry;
+    };
+    Pending pending[64];
+    int n_pending = 0;
+    int index = 0;
+    float entry;
+    if (!reaches(flat_nodes[0].box, entry)) return false;
+    for (;;) {
+        const FlatNode& node = flat_nodes[index];
+        if (node.right >= 0) {
+            float near_entry, far_entry;
+            const bool l = reaches(flat_nodes[index + 1].box, near_entry);
+            const bool r = reaches(flat_nodes[node.right].box, far_entry);
+            if (l && r) {
+                assert(n_pending < 64);
+                if (far_entry < near_entry) {
+                    pending[n_pending++] = {index + 1, near_entry};
+                    index = node.right;
+                } else {
+                    pending[n_pending++] = {node.right, far_entry};
+                    ++index;
+                }
+                continue;
+            }
+            if (l || r) {
+                index = l ? index + 1 : node.right;
+                continue;
+            }
+        } else {
+            const FlatTriangle* const run = flat_triangles.data() + node.first;
+            unsigned reached = 0;
+            for (int k = 0; k < node.count; ++k) reached |= unsigned(Overlap(run[k].bounds, local)) << k;
+            for (; reached; reached &= reached - 1) {
+                const int k = __builtin_ctz(reached);
+                if (!SegmentReaches(run[k].bounds, ls.o, ls.d, ls.inv_d, ls.grow, bound())) continue;
+                const int i = run[k].position;
+                const MeshInfo::Triangle& tr = triangles[i];
+                Collision trial = collision;
+                bool h;
+                if (ls.shaped) {
+                    h = TriangleCollide(trial, ray, 0, shapes[i], ls.sizes);
+                } else {
+                    const Vector& v0 = vertices[tr.c0];
+                    const Vector& v1 = vertices[tr.c1];
+                    const Vector& v2 = vertices[tr.c2];
+                    h = identity ? TriangleCollide(trial, ray, 0, v0, v1, v2)
+                                 : TriangleCollide(trial, ray, 0, t * v0, t * v1, t * v2);
+                }
+                const int place = node.first + k;
+                if (h && (trial.time < collision.time || place > best)) {
+                    collision = trial;
+                    collision.surface = tr.surface;
+                    collision.triangle = tr.tri;
+                    best = place;
+                    hit = true;
+                }
+            }
+        }
+        for (;;) {
+            if (n_pending == 0) return hit;
+            const Pending& p = pending[--n_pending];
+            if (!(p.entry > bound())) {
+                index = p.index;
+                break;
+            }
+        }
+    }
+}
+
 MeshCollider* CreateColTree(const MeshInfo& info) { return new MeshCollider(info); }
 
 void DeleteColTree(MeshCollider* tree) { delete tree; }

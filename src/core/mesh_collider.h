@@ -44,6 +44,11 @@ class MeshCollider {
     // Whether any triangle of this tree, moved by t, intersects a triangle of other.
     bool TreesIntersect(const MeshCollider& other, const Transform& t) const;
 
+    // CollideTree for a sweep of radius 0 (a pick's ray), to the same result: children nearest
+    // first, each skipped once the best hit so far comes before it, triangles culled by their
+    // bounds along the ray too. Allocates nothing.
+    bool CollideRay(const Line& ray, const Transform& t, Collision& collision) const;
+
   private:
     // By triangle position, for triangles in the tree; tests where the tree was built use them.
     // Worked out once the tree is queried there a second time: a tree built for one query (a

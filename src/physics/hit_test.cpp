@@ -71,7 +71,11 @@ int Collide(const CollisionInfo& info, Collision& collision, const Transform& t,
 
 int PickCollide(const CollisionInfo& info, const Line& sweep, float radius, Collision& collision,
                 const Transform& t, const MeshCollider* tree, int method) {
-    if (!HitTest(sweep, radius, t, tree, method, collision, info)) return 0;
+    // A ray (the camera's, an entity's, a line's) has a walk of its own through a tree.
+    const bool ray = method == 2 && radius == 0;
+    if (ray ? !(tree && tree->CollideRay(sweep, t, collision))
+            : !HitTest(sweep, radius, t, tree, method, collision, info))
+        return 0;
     SetHitStatics(collision, sweep, radius, 1);
     return 1;
 }
