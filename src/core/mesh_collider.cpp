@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/collision.h"
 #include "math/plane.h"
@@ -292,18 +295,67 @@ bool MeshCollider::TreesIntersect(const MeshCollider& other, const Transform& t)
 
 namespace {
 
-// SegmentReaches, also giving where along the segment the box's slabs begin: a box whose start
-// lies past a later best hit can then be dropped without testing it again.
-inline bool SegmentEntry(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
-                         float last, float& entry) {
+// SegmentReaches for the ray of CollideRay, also giving where along the ray the slabs begin, so
+// that a box waiting its turn can be dropped once a hit before it is known. With SSE2 the three
+// slabs are worked out side by side: the same operations on each, so the same result.
+#if defined(__SSE2__)
+struct RaySlabs {
+    __m128 o, inv_d, grow; // x, y, z and a lane left over
+    __m128 moving, still;  // all ones on the axes where d != 0, where d == 0
+};
+
+RaySlabs MakeRaySlabs(const Vector& o, const Vector& d, const Vector& inv_d, float grow) {
+    const auto lane = [](bool on) { return on ? -1 : 0; };
+    return {_mm_setr_ps(o.x, o.y, o.z, 0), _mm_setr_ps(inv_d.x, inv_d.y, inv_d.z, 0), _mm_set1_ps(grow),
+            _mm_castsi128_ps(_mm_setr_epi32(lane(d.x != 0), lane(d.y != 0), lane(d.z != 0), 0)),
+            _mm_castsi128_ps(_mm_setr_epi32(lane(d.x == 0), lane(d.y == 0), lane(d.z == 0), 0))};
+}
+
+[[gnu::always_inline]] inline bool RayEntry(const Box& box, const RaySlabs& ray, float last, float& entry) {
+    // (a.x, a.y, a.z, b.x) and (a.z, b.x, b.y, b.z) turned to (b.x, b.y, b.z, b.z): no read past
+    // the box.
+    const __m128 a = _mm_loadu_ps(&box.a.x);
+    const __m128 tail = _mm_loadu_ps(&box.a.z);
+    const __m128 b = _mm_shuffle_ps(tail, tail, _MM_SHUFFLE(3, 3, 2, 1));
+    const __m128 lo = _mm_sub_ps(a, ray.grow), hi = _mm_add_ps(b, ray.grow);
+    const __m128 s0 = _mm_mul_ps(_mm_sub_ps(lo, ray.o), ray.inv_d);
+    const __m128 s1 = _mm_mul_ps(_mm_sub_ps(hi, ray.o), ray.inv_d);
+    // Slab's s0 > s1 ? s1 : s0 and s0 > s1 ? s0 : s1; an axis without movement narrows nothing.
+    const __m128 inf = _mm_set1_ps(__builtin_inff());
+    const __m128 near = _mm_or_ps(_mm_and_ps(ray.moving, _mm_min_ps(s1, s0)),
+                                  _mm_andnot_ps(ray.moving, _mm_sub_ps(_mm_setzero_ps(), inf)));
+    const __m128 far = _mm_or_ps(_mm_and_ps(ray.moving, _mm_max_ps(s0, s1)), _mm_andnot_ps(ray.moving, inf));
+    // x, then y, then z, each as Slab keeps first and last (NaN changes neither).
+    __m128 first = _mm_max_ss(near, _mm_setzero_ps());
+    first = _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), first);
+    first = _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 2, 2, 2)), first);
+    __m128 end = _mm_min_ss(far, _mm_set_ss(last));
+    end = _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), end);
+    end = _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(2, 2, 2, 2)), end);
+    const __m128 out = _mm_and_ps(ray.still, _mm_or_ps(_mm_cmplt_ps(ray.o, lo), _mm_cmpgt_ps(ray.o, hi)));
+    entry = _mm_cvtss_f32(first);
+    return (_mm_movemask_ps(out) == 0) & !(entry > _mm_cvtss_f32(end));
+}
+#else
+struct RaySlabs {
+    Vector o, d, inv_d;
+    float grow;
+};
+
+RaySlabs MakeRaySlabs(const Vector& o, const Vector& d, const Vector& inv_d, float grow) {
+    return {o, d, inv_d, grow};
+}
+
+inline bool RayEntry(const Box& box, const RaySlabs& ray, float last, float& entry) {
     float first = 0;
     bool inside = true;
-    Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, first, last, inside);
-    Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, first, last, inside);
-    Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, first, last, inside);
+    Slab(box.a.x, box.b.x, ray.o.x, ray.d.x, ray.inv_d.x, ray.grow, first, last, inside);
+    Slab(box.a.y, box.b.y, ray.o.y, ray.d.y, ray.inv_d.y, ray.grow, first, last, inside);
+    Slab(box.a.z, box.b.z, ray.o.z, ray.d.z, ray.inv_d.z, ray.grow, first, last, inside);
     entry = first;
     return inside & !(first > last);
 }
+#endif
 
 } // namespace
 
@@ -346,9 +398,11 @@ bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& co
     int best = -1;
     bool hit = false;
     const auto bound = [&] { return collision.time >= 0 ? collision.time : 1; };
-    const auto reaches = [&](const Box& box, float& entry) {
-        return Overlap(box, local) && SegmentEntry(box, ls.o, ls.d, ls.inv_d, ls.grow, bound(), entry);
-    };
+    const RaySlabs slabs = MakeRaySlabs(ls.o, ls.d, ls.inv_d, ls.grow);
+    float last = bound();
+    // A node's box holds its triangles' bounds: a triangle whose bounds meet the query box lies
+    // under nodes that meet it too, so the nodes need only the test along the ray.
+    const auto reaches = [&](const Box& box, float& entry) { return RayEntry(box, slabs, last, entry); };
     struct Pending {
         int index;
         float entry;
@@ -385,7 +439,8 @@ bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& co
             for (int k = 0; k < node.count; ++k) reached |= unsigned(Overlap(run[k].bounds, local)) << k;
             for (; reached; reached &= reached - 1) {
                 const int k = __builtin_ctz(reached);
-                if (!SegmentReaches(run[k].bounds, ls.o, ls.d, ls.inv_d, ls.grow, bound())) continue;
+                float triangle_entry;
+                if (!RayEntry(run[k].bounds, slabs, last, triangle_entry)) continue;
                 const int i = run[k].position;
                 const MeshInfo::Triangle& tr = triangles[i];
                 Collision trial = collision;
@@ -406,13 +461,14 @@ bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& co
                     collision.triangle = tr.tri;
                     best = place;
                     hit = true;
+                    last = bound();
                 }
             }
         }
         for (;;) {
             if (n_pending == 0) return hit;
             const Pending& p = pending[--n_pending];
-            if (!(p.entry > bound())) {
+            if (!(p.entry > last)) {
                 index = p.index;
                 break;
             }
