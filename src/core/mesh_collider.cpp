@@ -435,12 +435,16 @@ bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& co
             }
         } else {
             const FlatTriangle* const run = flat_triangles.data() + node.first;
+            // Along the ray first, into a mask: it turns most of a leaf away. The query box then
+            // keeps the sweep query's own choice of triangles.
             unsigned reached = 0;
-            for (int k = 0; k < node.count; ++k) reached |= unsigned(Overlap(run[k].bounds, local)) << k;
+            for (int k = 0; k < node.count; ++k) {
+                float triangle_entry;
+                reached |= unsigned(RayEntry(run[k].bounds, slabs, last, triangle_entry)) << k;
+            }
             for (; reached; reached &= reached - 1) {
                 const int k = __builtin_ctz(reached);
-                float triangle_entry;
-                if (!RayEntry(run[k].bounds, slabs, last, triangle_entry)) continue;
+                if (!Overlap(run[k].bounds, local)) continue;
                 const int i = run[k].position;
                 const MeshInfo::Triangle& tr = triangles[i];
                 Collision trial = collision;
