@@ -36,19 +36,22 @@ struct ViewInverse {
     bool known = false;
 };
 
-void Unproject(ViewInverse& view, float wx, float wy, float wz, const float modelview[16],
-               const float projection[16], const int viewport[4], float& x, float& y, float& z) {
+// Brings view up to the camera's matrices.
+void Follow(ViewInverse& view, const float modelview[16], const float projection[16]) {
+    if (view.known && std::memcmp(view.modelview, modelview, sizeof(view.modelview)) == 0 &&
+        std::memcmp(view.projection, projection, sizeof(view.projection)) == 0)
+        return;
+    std::memcpy(view.modelview, modelview, sizeof(view.modelview));
+    std::memcpy(view.projection, projection, sizeof(view.projection));
+    MultMatrices4(view.inverse, projection, modelview);
+    view.invertible = InvertMatrix(view.inverse, view.inverse);
+    view.known = true;
+}
+
+void Unproject(const ViewInverse& view, float wx, float wy, float wz, const int viewport[4], float& x,
+               float& y, float& z) {
     x = y = z = 0.0f;
-    if (viewport[2] == 0 || viewport[3] == 0) return;
-    if (!view.known || std::memcmp(view.modelview, modelview, sizeof(view.modelview)) != 0 ||
-        std::memcmp(view.projection, projection, sizeof(view.projection)) != 0) {
-        std::memcpy(view.modelview, modelview, sizeof(view.modelview));
-        std::memcpy(view.projection, projection, sizeof(view.projection));
-        MultMatrices4(view.inverse, projection, modelview);
-        view.invertible = InvertMatrix(view.inverse, view.inverse);
-        view.known = true;
-    }
-    if (!view.invertible) return;
+    if (viewport[2] == 0 || viewport[3] == 0 || !view.invertible) return;
     const float n[4] = {2 * (wx - viewport[0]) / viewport[2] - 1, 2 * (wy - viewport[1]) / viewport[3] - 1,
                         2 * wz - 1, 1.0f};
     float v[4];
@@ -108,8 +111,9 @@ Entity* CameraPick(Camera* camera, float x, float y) {
     const int* viewport = camera->viewport[2] > 0 && camera->viewport[3] > 0 ? camera->viewport : own;
     float sx, sy, sz, ex, ey, ez;
     static ViewInverse view;
-    Unproject(view, x, y, 0, camera->mod_mat, camera->proj_mat, viewport, sx, sy, sz);
-    Unproject(view, x, y, 1, camera->mod_mat, camera->proj_mat, viewport, ex, ey, ez);
+    Follow(view, camera->mod_mat, camera->proj_mat);
+    Unproject(view, x, y, 0, viewport, sx, sy, sz);
+    Unproject(view, x, y, 1, viewport, ex, ey, ez);
     return Pick(sx, sy, -sz, ex, ey, -ez, 0);
 }
 
