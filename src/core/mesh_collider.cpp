@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -96,6 +97,41 @@ MeshCollider::MeshCollider(const MeshInfo& info) : vertices(info.vertices), tria
     root = CreateNode(list.data(), int(list.size()), scratch);
     flat_triangles.reserve(list.size());
     Flatten(*root, scratch);
+    wide_nodes.reserve(flat_nodes.size() / 2 + 1);
+    Widen(0);
+}
+
+int MeshCollider::Widen(int flat_index) {
+    int lanes[4], n = 0;
+    const FlatNode& node = flat_nodes[size_t(flat_index)];
+    if (node.right < 0) {
+        lanes[n++] = flat_index; // a root that is a leaf
+    } else {
+        for (const int c : {flat_index + 1, node.right}) {
+            const FlatNode& child = flat_nodes[size_t(c)];
+            if (child.right < 0) {
+                lanes[n++] = c;
+            } else {
+                lanes[n++] = c + 1;
+                lanes[n++] = child.right;
+            }
+        }
+    }
+    const int index = int(wide_nodes.size());
+    wide_nodes.emplace_back();
+    for (int k = 0; k < 4; ++k) {
+        const Box box = k < n ? flat_nodes[size_t(lanes[k])].box : Box();
+        WideNode& wide = wide_nodes[size_t(index)];
+        wide.lo[0][k] = box.a.x, wide.lo[1][k] = box.a.y, wide.lo[2][k] = box.a.z;
+        wide.hi[0][k] = box.b.x, wide.hi[1][k] = box.b.y, wide.hi[2][k] = box.b.z;
+        wide.lane[k] = ~0;
+    }
+    for (int k = 0; k < n; ++k) {
+        const bool leaf = flat_nodes[size_t(lanes[k])].right < 0;
+        const int lane = leaf ? ~lanes[k] : Widen(lanes[k]);
+        wide_nodes[size_t(index)].lane[k] = lane;
+    }
+    return index;
 }
 
 void MeshCollider::Flatten(const MeshColliderNode& node, const BuildScratch& scratch) {
@@ -177,12 +213,12 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
             }
     }
     ls.shaped = identity && untransformed_queries == 2;
-    return CollideNode(0, local, ls, sweep, radius, t, collision);
+    return CollideNode(local, ls, sweep, radius, t, collision);
 }
 
 namespace {
 
-// One axis of SegmentReaches: narrows [first, last] to where the segment is inside the slab.
+// One axis of the segment test: narrows [first, last] to where the segment is inside the slab.
 inline void Slab(float a, float b, float o, float d, float inv_d, float grow, float& first, float& last,
                  bool& inside) {
     const float lo = a - grow, hi = b + grow;
@@ -196,69 +232,148 @@ inline void Slab(float a, float b, float o, float d, float inv_d, float grow, fl
     last = far < last ? far : last;
 }
 
-// Whether the segment o + s d, 0 <= s <= last, comes within grow of the box (by axes, so a
-// little more than the rounded box). Anything not finite is never culled here. The slabs only
-// narrow [first, last], so testing it once after all three axes decides as testing it after
-// each would; with no early way out there is no branch to mispredict.
-inline bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
-                           float last) {
-    float first = 0;
-    bool inside = true;
-    Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, first, last, inside);
-    Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, first, last, inside);
-    Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, first, last, inside);
-    return inside & !(first > last);
+// The node tests of one wide node's four lanes: the query box must overlap the lane's box, and the
+// segment o + s d, 0 <= s <= last, must come within grow of it (by axes, so a little more than
+// the rounded box). Anything not finite is never culled by the segment. The slabs only narrow
+// [first, last], so testing it once after all three axes decides as testing it after each would.
+// Returns the lanes that pass as a mask and where along the sweep each is first reached.
+inline unsigned TestLanes(const float (&lo)[3][4], const float (&hi)[3][4], const Box& query, const Vector& o,
+                          const Vector& d, const Vector& inv_d, float grow, float last, float (&first)[4]) {
+#if defined(__SSE2__)
+    // _mm_max_ps(a, b) is a > b ? a : b and _mm_min_ps(a, b) is a < b ? a : b: the operands are
+    // ordered so that NaN falls as it does in the scalar tests.
+    const float qa[3] = {query.a.x, query.a.y, query.a.z}, qb[3] = {query.b.x, query.b.y, query.b.z};
+    const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z}, ia[3] = {inv_d.x, inv_d.y, inv_d.z};
+    const __m128 g = _mm_set1_ps(grow);
+    __m128 pass = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 near_all = _mm_setzero_ps(), far_all = _mm_set1_ps(last);
+    for (int axis = 0; axis < 3; ++axis) {
+        const __m128 l = _mm_load_ps(lo[axis]), h = _mm_load_ps(hi[axis]);
+        const __m128 overlap_lo = _mm_max_ps(_mm_set1_ps(qa[axis]), l);
+        const __m128 overlap_hi = _mm_min_ps(_mm_set1_ps(qb[axis]), h);
+        pass = _mm_and_ps(pass, _mm_cmple_ps(overlap_lo, overlap_hi));
+        const __m128 slab_lo = _mm_sub_ps(l, g), slab_hi = _mm_add_ps(h, g);
+        const __m128 ov = _mm_set1_ps(oa[axis]);
+        if (da[axis] == 0) {
+            pass = _mm_andnot_ps(_mm_or_ps(_mm_cmplt_ps(ov, slab_lo), _mm_cmpgt_ps(ov, slab_hi)), pass);
+            continue;
+        }
+        const __m128 inv = _mm_set1_ps(ia[axis]);
+        const __m128 s0 = _mm_mul_ps(_mm_sub_ps(slab_lo, ov), inv);
+        const __m128 s1 = _mm_mul_ps(_mm_sub_ps(slab_hi, ov), inv);
+        near_all = _mm_max_ps(_mm_min_ps(s1, s0), near_all);
+        far_all = _mm_min_ps(_mm_max_ps(s0, s1), far_all);
+    }
+    pass = _mm_andnot_ps(_mm_cmpgt_ps(near_all, far_all), pass);
+    _mm_storeu_ps(first, near_all);
+    return unsigned(_mm_movemask_ps(pass));
+#else
+    unsigned mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        Box box;
+        box.a = Vector(lo[0][k], lo[1][k], lo[2][k]);
+        box.b = Vector(hi[0][k], hi[1][k], hi[2][k]);
+        float reach = 0, end = last;
+        bool inside = true;
+        Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, reach, end, inside);
+        Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, reach, end, inside);
+        Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, reach, end, inside);
+        first[k] = reach;
+        mask |= unsigned(Overlap(box, query) & inside & !(reach > end)) << k;
+    }
+    return mask;
+#endif
 }
 
 } // namespace
 
-bool MeshCollider::CollideNode(int index, const Box& query, const LocalSweep& local, const Line& sweep,
-                               float radius, const Transform& t, Collision& collision) const {
-    // Depth first, left before right, as a loop: a median split never nests this deep.
-    int pending[64];
+bool MeshCollider::CollideNode(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+                               const Transform& t, Collision& collision) const {
+    // Nearest lane first, the others kept with where the sweep first reaches them: a lane that
+    // lies beyond the best hit found by the time it comes up is passed over. A hit later than the
+    // best would not be kept, so the segment ends there. (Past a hit recorded before the sweep's
+    // start, the whole sweep stays.)
+    struct Pending {
+        int lane;
+        float first;
+    };
+    Pending pending[128];
     int n_pending = 0;
+    int best = -1; // the flat position of the triangle that holds the best hit
     bool hit = false;
+    const auto last = [&] { return collision.time >= 0 ? collision.time : 1.0f; };
+    int lane = 0;
     for (;;) {
-        const FlatNode& node = flat_nodes[index];
-        // A hit later than the best so far would not be kept, so the segment ends there. (Past a
-        // hit recorded before the sweep's start, the whole sweep stays.)
-        const float last = collision.time >= 0 ? collision.time : 1;
-        if (Overlap(node.box, query) &&
-            SegmentReaches(node.box, local.o, local.d, local.inv_d, local.grow, last)) {
-            if (node.right >= 0) {
-                assert(n_pending < 64);
-                pending[n_pending++] = node.right;
-                ++index;
-                continue;
+        if (lane >= 0) {
+            const WideNode& node = wide_nodes[size_t(lane)];
+            float first[4];
+            unsigned pass =
+                TestLanes(node.lo, node.hi, query, local.o, local.d, local.inv_d, local.grow, last(), first);
+            // Far to near onto the stack: the nearest comes off first.
+            Pending order[4];
+            int n = 0;
+            for (; pass; pass &= pass - 1) {
+                const int k = __builtin_ctz(pass);
+                int at = n++;
+                for (; at > 0 && order[at - 1].first < first[k]; --at) order[at] = order[at - 1];
+                order[at] = {node.lane[k], first[k]};
             }
-            // The triangles' own bounds, kept from the build: the same test as on their corners.
-            // They do not depend on the hits, so all are tested first, into a mask.
-            const FlatTriangle* const run = flat_triangles.data() + node.first;
-            unsigned reached = 0;
-            for (int k = 0; k < node.count; ++k) reached |= unsigned(Overlap(run[k].bounds, query)) << k;
-            for (; reached; reached &= reached - 1) {
-                const int i = run[__builtin_ctz(reached)].position;
-                const MeshInfo::Triangle& tr = triangles[i];
-                bool h;
-                if (local.shaped) {
-                    h = TriangleCollide(collision, sweep, radius, shapes[i], local.sizes);
-                } else {
-                    const Vector& v0 = vertices[tr.c0];
-                    const Vector& v1 = vertices[tr.c1];
-                    const Vector& v2 = vertices[tr.c2];
-                    h = local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
-                                       : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
-                }
-                if (h) {
-                    collision.surface = tr.surface;
-                    collision.triangle = tr.tri;
-                    hit = true;
-                }
+            assert(n_pending + n <= 128);
+            for (int k = 0; k < n; ++k) pending[n_pending++] = order[k];
+        } else {
+            hit |= CollideLeaf(flat_nodes[size_t(~lane)], query, local, sweep, radius, t, collision, best);
+        }
+        for (;;) {
+            if (n_pending == 0) return hit;
+            const Pending& next = pending[--n_pending];
+            if (!(next.first > last())) {
+                lane = next.lane;
+                break;
             }
         }
-        if (n_pending == 0) return hit;
-        index = pending[--n_pending];
     }
+}
+
+bool MeshCollider::CollideLeaf(const FlatNode& leaf, const Box& query, const LocalSweep& local,
+                               const Line& sweep, float radius, const Transform& t, Collision& collision,
+                               int& best) const {
+    // The triangles' own bounds, kept from the build: the same test as on their corners.
+    // They do not depend on the hits, so all are tested first, into a mask.
+    const FlatTriangle* const run = flat_triangles.data() + leaf.first;
+    unsigned reached = 0;
+    for (int k = 0; k < leaf.count; ++k) reached |= unsigned(Overlap(run[k].bounds, query)) << k;
+    bool hit = false;
+    for (; reached; reached &= reached - 1) {
+        const int k = __builtin_ctz(reached);
+        const int i = run[k].position;
+        const MeshInfo::Triangle& tr = triangles[size_t(i)];
+        // An exact tie goes to the triangle that comes later in the flat order (the order of a
+        // walk of the whole tree, left before right): one that comes earlier must be strictly
+        // sooner to take the hit from the one kept.
+        const int place = leaf.first + k;
+        const float kept = collision.time;
+        const bool earlier = place < best;
+        if (earlier) collision.time = std::nextafter(kept, -std::numeric_limits<float>::infinity());
+        bool h;
+        if (local.shaped) {
+            h = TriangleCollide(collision, sweep, radius, shapes[size_t(i)], local.sizes);
+        } else {
+            const Vector& v0 = vertices[size_t(tr.c0)];
+            const Vector& v1 = vertices[size_t(tr.c1)];
+            const Vector& v2 = vertices[size_t(tr.c2)];
+            h = local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
+                               : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
+        }
+        if (h) {
+            collision.surface = tr.surface;
+            collision.triangle = tr.tri;
+            best = place;
+            hit = true;
+        } else if (earlier) {
+            collision.time = kept;
+        }
+    }
+    return hit;
 }
 
 bool MeshCollider::TreesIntersect(const MeshCollider& other, const Transform& t) const {

@@ -69,6 +69,15 @@ class MeshCollider {
     };
     std::vector<FlatNode> flat_nodes;
     std::vector<FlatTriangle> flat_triangles;
+    // The query's walk: the flat tree with every other level folded in, so that a node holds the
+    // boxes of up to four descendants (grandchildren, or a child that is a leaf), axis by axis,
+    // to be tested together. A lane names a wide node (>= 0) or a leaf (~ its index in
+    // flat_nodes); an unused lane has an empty box. Wide node 0 stands for the root.
+    struct alignas(16) WideNode {
+        float lo[3][4], hi[3][4];
+        int lane[4];
+    };
+    std::vector<WideNode> wide_nodes;
 
     // Per-build working arrays, indexed by triangle position (centres and bounds) or by place
     // in the list being split (keyed).
@@ -91,8 +100,11 @@ class MeshCollider {
     };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     void Flatten(const MeshColliderNode& node, const BuildScratch& scratch);
-    bool CollideNode(int index, const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+    int Widen(int flat_index);
+    bool CollideNode(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
                      const Transform& t, Collision& collision) const;
+    bool CollideLeaf(const FlatNode& leaf, const Box& query, const LocalSweep& local, const Line& sweep,
+                     float radius, const Transform& t, Collision& collision, int& best) const;
 };
 
 MeshCollider* CreateColTree(const MeshInfo& info);
