@@ -97,18 +97,126 @@ MeshCollider::MeshCollider(const MeshInfo& info) : vertices(info.vertices), tria
     root = CreateNode(list.data(), int(list.size()), scratch);
     flat_triangles.reserve(list.size());
     Flatten(*root, scratch);
-    wide_nodes.reserve(flat_nodes.size() / 2 + 1);
+}
+
+namespace {
+
+constexpr int query_bins = 12;
+// Below this depth the query tree splits by cost; further down at the median, which bounds the
+// depth (and so the walk's stack) whatever the triangles.
+constexpr int deepest_costed_split = 32;
+
+// How likely a query box of about reach on every side is to meet the box: the volume the
+// query's centre must be in.
+float Reached(const Box& box, float reach) {
+    return (box.b.x - box.a.x + reach) * (box.b.y - box.a.y + reach) * (box.b.z - box.a.z + reach);
+}
+
+float Centre(const Box& box, int axis) {
+    return axis == 0   ? (box.a.x + box.b.x) / 2
+           : axis == 1 ? (box.a.y + box.b.y) / 2
+                       : (box.a.z + box.b.z) / 2;
+}
+
+} // namespace
+
+void MeshCollider::BuildQueryTree() const {
+    query_triangles = flat_triangles;
+    query_nodes.clear();
+    query_nodes.reserve(query_triangles.size() / 2 + 1);
+    // Queries are taken to reach about as far as the triangles are big.
+    double size = 0;
+    for (const FlatTriangle& tr : query_triangles)
+        size += double(tr.bounds.Width() + tr.bounds.Height() + tr.bounds.Depth());
+    const float reach = query_triangles.empty() ? 0 : float(size / (3.0 * double(query_triangles.size())));
+    SplitQueryNode(0, int(query_triangles.size()), 0, reach);
+    wide_nodes.clear();
+    wide_nodes.reserve(query_nodes.size() / 2 + 1);
     Widen(0);
 }
 
-int MeshCollider::Widen(int flat_index) {
-    int lanes[4], n = 0;
-    const FlatNode& node = flat_nodes[size_t(flat_index)];
-    if (node.right < 0) {
-        lanes[n++] = flat_index; // a root that is a leaf
+int MeshCollider::SplitQueryNode(int first, int n, int depth, float reach) const {
+    FlatTriangle* const run = query_triangles.data() + first;
+    Box box, centres;
+    for (int i = 0; i < n; ++i) {
+        Grow(box, run[i].bounds);
+        const Vector c(Centre(run[i].bounds, 0), Centre(run[i].bounds, 1), Centre(run[i].bounds, 2));
+        UpdateBox(centres, c);
+    }
+    const int index = int(query_nodes.size());
+    query_nodes.push_back({box, -1, first, n});
+    if (n <= 2) return index;
+
+    // Binned by centre on each axis: the split whose two sides' areas, each times its triangle
+    // count, add up to the least (a leaf costs its count times its whole area).
+    float best_cost =
+        n <= max_leaf_triangles ? float(n) * Reached(box, reach) : std::numeric_limits<float>::infinity();
+    int best_axis = -1, best_bin = 0;
+    const float lo[3] = {centres.a.x, centres.a.y, centres.a.z},
+                hi[3] = {centres.b.x, centres.b.y, centres.b.z};
+    const auto bin_of = [&](const FlatTriangle& tr, int axis) {
+        const float f = (Centre(tr.bounds, axis) - lo[axis]) * (query_bins / (hi[axis] - lo[axis]));
+        return f >= query_bins - 1 ? query_bins - 1 : f > 0 ? int(f) : 0;
+    };
+    if (depth < deepest_costed_split) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!(hi[axis] > lo[axis])) continue;
+            Box bins[query_bins];
+            int counts[query_bins] = {};
+            for (int i = 0; i < n; ++i) {
+                const int k = bin_of(run[i], axis);
+                Grow(bins[k], run[i].bounds);
+                ++counts[k];
+            }
+            float right_area[query_bins];
+            Box right;
+            for (int k = query_bins - 1; k > 0; --k) {
+                Grow(right, bins[k]);
+                right_area[k] = Reached(right, reach);
+            }
+            Box left;
+            int left_count = 0;
+            for (int k = 1; k < query_bins; ++k) {
+                Grow(left, bins[k - 1]);
+                left_count += counts[k - 1];
+                if (left_count == 0 || left_count == n) continue;
+                const float cost = Reached(box, reach) + Reached(left, reach) * float(left_count) +
+                                   right_area[k] * float(n - left_count);
+                if (cost < best_cost) best_cost = cost, best_axis = axis, best_bin = k;
+            }
+        }
+    }
+    if (best_axis < 0 && n <= max_leaf_triangles) return index;
+
+    int half;
+    if (best_axis >= 0) {
+        half = int(std::partition(run, run + n,
+                                  [&](const FlatTriangle& tr) { return bin_of(tr, best_axis) < best_bin; }) -
+                   run);
     } else {
-        for (const int c : {flat_index + 1, node.right}) {
-            const FlatNode& child = flat_nodes[size_t(c)];
+        // No split pays off or can be told apart by cost: halves by centre on the longest axis.
+        const int axis = box.Width() >= box.Height() && box.Width() >= box.Depth() ? 0
+                         : box.Height() >= box.Depth()                             ? 1
+                                                                                   : 2;
+        half = n / 2;
+        std::nth_element(run, run + half, run + n, [axis](const FlatTriangle& p, const FlatTriangle& q) {
+            return Centre(p.bounds, axis) < Centre(q.bounds, axis);
+        });
+    }
+    SplitQueryNode(first, half, depth + 1, reach);
+    const int right = SplitQueryNode(first + half, n - half, depth + 1, reach);
+    query_nodes[size_t(index)].right = right;
+    return index;
+}
+
+int MeshCollider::Widen(int node_index) const {
+    int lanes[4], n = 0;
+    const FlatNode& node = query_nodes[size_t(node_index)];
+    if (node.right < 0) {
+        lanes[n++] = node_index; // a root that is a leaf
+    } else {
+        for (const int c : {node_index + 1, node.right}) {
+            const FlatNode& child = query_nodes[size_t(c)];
             if (child.right < 0) {
                 lanes[n++] = c;
             } else {
@@ -120,14 +228,14 @@ int MeshCollider::Widen(int flat_index) {
     const int index = int(wide_nodes.size());
     wide_nodes.emplace_back();
     for (int k = 0; k < 4; ++k) {
-        const Box box = k < n ? flat_nodes[size_t(lanes[k])].box : Box();
+        const Box box = k < n ? query_nodes[size_t(lanes[k])].box : Box();
         WideNode& wide = wide_nodes[size_t(index)];
         wide.lo[0][k] = box.a.x, wide.lo[1][k] = box.a.y, wide.lo[2][k] = box.a.z;
         wide.hi[0][k] = box.b.x, wide.hi[1][k] = box.b.y, wide.hi[2][k] = box.b.z;
         wide.lane[k] = ~0;
     }
     for (int k = 0; k < n; ++k) {
-        const bool leaf = flat_nodes[size_t(lanes[k])].right < 0;
+        const bool leaf = query_nodes[size_t(lanes[k])].right < 0;
         const int lane = leaf ? ~lanes[k] : Widen(lanes[k]);
         wide_nodes[size_t(index)].lane[k] = lane;
     }
@@ -138,7 +246,8 @@ void MeshCollider::Flatten(const MeshColliderNode& node, const BuildScratch& scr
     const size_t index = flat_nodes.size();
     static_assert(max_leaf_triangles <= 32, "a leaf's triangles make one mask");
     flat_nodes.push_back({node.box, -1, int(flat_triangles.size()), int(node.triangles.size())});
-    for (const int i : node.triangles) flat_triangles.push_back({scratch.bounds[i], i});
+    for (const int i : node.triangles)
+        flat_triangles.push_back({scratch.bounds[i], i, int(flat_triangles.size())});
     if (node.left) {
         Flatten(*node.left, scratch);
         flat_nodes[index].right = int(flat_nodes.size());
@@ -213,7 +322,9 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
             }
     }
     ls.shaped = identity && untransformed_queries == 2;
-    return CollideNode(local, ls, sweep, radius, t, collision);
+    if (queries < 2 && ++queries == 2) BuildQueryTree();
+    return queries < 2 ? CollideFlat(local, ls, sweep, radius, t, collision)
+                       : CollideWide(local, ls, sweep, radius, t, collision);
 }
 
 namespace {
@@ -232,11 +343,22 @@ inline void Slab(float a, float b, float o, float d, float inv_d, float grow, fl
     last = far < last ? far : last;
 }
 
-// The node tests of one wide node's four lanes: the query box must overlap the lane's box, and the
-// segment o + s d, 0 <= s <= last, must come within grow of it (by axes, so a little more than
-// the rounded box). Anything not finite is never culled by the segment. The slabs only narrow
-// [first, last], so testing it once after all three axes decides as testing it after each would.
-// Returns the lanes that pass as a mask and where along the sweep each is first reached.
+// Whether the segment o + s d, 0 <= s <= last, comes within grow of the box (by axes, so a
+// little more than the rounded box). Anything not finite is never culled here. The slabs only
+// narrow [first, last], so testing it once after all three axes decides as testing it after
+// each would; with no early way out there is no branch to mispredict.
+inline bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
+                           float last) {
+    float first = 0;
+    bool inside = true;
+    Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, first, last, inside);
+    Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, first, last, inside);
+    Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, first, last, inside);
+    return inside & !(first > last);
+}
+
+// Overlap and SegmentReaches for the four lanes of a wide node, to the same bits. Returns the lanes that pass
+// as a mask and where along the sweep each is first reached.
 inline unsigned TestLanes(const float (&lo)[3][4], const float (&hi)[3][4], const Box& query, const Vector& o,
                           const Vector& d, const Vector& inv_d, float grow, float last, float (&first)[4]) {
 #if defined(__SSE2__)
@@ -287,7 +409,36 @@ inline unsigned TestLanes(const float (&lo)[3][4], const float (&hi)[3][4], cons
 
 } // namespace
 
-bool MeshCollider::CollideNode(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+bool MeshCollider::CollideFlat(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+                               const Transform& t, Collision& collision) const {
+    // Depth first, left before right, as a loop: a median split never nests this deep.
+    int pending[64];
+    int n_pending = 0;
+    int best = -1;
+    bool hit = false;
+    int index = 0;
+    for (;;) {
+        const FlatNode& node = flat_nodes[size_t(index)];
+        // A hit later than the best so far would not be kept, so the segment ends there. (Past a
+        // hit recorded before the sweep's start, the whole sweep stays.)
+        const float last = collision.time >= 0 ? collision.time : 1;
+        if (Overlap(node.box, query) &&
+            SegmentReaches(node.box, local.o, local.d, local.inv_d, local.grow, last)) {
+            if (node.right >= 0) {
+                assert(n_pending < 64);
+                pending[n_pending++] = node.right;
+                ++index;
+                continue;
+            }
+            hit |= CollideLeaf(flat_triangles.data() + node.first, node.count, query, local, sweep, radius, t,
+                               collision, best);
+        }
+        if (n_pending == 0) return hit;
+        index = pending[--n_pending];
+    }
+}
+
+bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
                                const Transform& t, Collision& collision) const {
     // Nearest lane first, the others kept with where the sweep first reaches them: a lane that
     // lies beyond the best hit found by the time it comes up is passed over. A hit later than the
@@ -321,7 +472,9 @@ bool MeshCollider::CollideNode(const Box& query, const LocalSweep& local, const 
             assert(n_pending + n <= 128);
             for (int k = 0; k < n; ++k) pending[n_pending++] = order[k];
         } else {
-            hit |= CollideLeaf(flat_nodes[size_t(~lane)], query, local, sweep, radius, t, collision, best);
+            const FlatNode& leaf = query_nodes[size_t(~lane)];
+            hit |= CollideLeaf(query_triangles.data() + leaf.first, leaf.count, query, local, sweep, radius,
+                               t, collision, best);
         }
         for (;;) {
             if (n_pending == 0) return hit;
@@ -334,14 +487,13 @@ bool MeshCollider::CollideNode(const Box& query, const LocalSweep& local, const 
     }
 }
 
-bool MeshCollider::CollideLeaf(const FlatNode& leaf, const Box& query, const LocalSweep& local,
+bool MeshCollider::CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
                                const Line& sweep, float radius, const Transform& t, Collision& collision,
                                int& best) const {
     // The triangles' own bounds, kept from the build: the same test as on their corners.
     // They do not depend on the hits, so all are tested first, into a mask.
-    const FlatTriangle* const run = flat_triangles.data() + leaf.first;
     unsigned reached = 0;
-    for (int k = 0; k < leaf.count; ++k) reached |= unsigned(Overlap(run[k].bounds, query)) << k;
+    for (int k = 0; k < count; ++k) reached |= unsigned(Overlap(run[k].bounds, query)) << k;
     bool hit = false;
     for (; reached; reached &= reached - 1) {
         const int k = __builtin_ctz(reached);
@@ -350,7 +502,7 @@ bool MeshCollider::CollideLeaf(const FlatNode& leaf, const Box& query, const Loc
         // An exact tie goes to the triangle that comes later in the flat order (the order of a
         // walk of the whole tree, left before right): one that comes earlier must be strictly
         // sooner to take the hit from the one kept.
-        const int place = leaf.first + k;
+        const int place = run[k].place;
         const float kept = collision.time;
         const bool earlier = place < best;
         if (earlier) collision.time = std::nextafter(kept, -std::numeric_limits<float>::infinity());

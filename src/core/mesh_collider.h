@@ -56,28 +56,35 @@ class MeshCollider {
     mutable std::vector<TriangleShape> shapes;
     mutable int untransformed_queries = 0;
 
-    // The node tree again, flat for the query: nodes in depth-first order (a node's left child
-    // follows it), each leaf's triangles side by side with their bounds.
+    // The node tree again, flat: nodes in depth-first order (a node's left child follows it),
+    // each leaf's triangles side by side with their bounds. A tree's first query walks it.
     struct FlatNode {
         Box box;
         int right;        // index of the right child; -1 in a leaf
-        int first, count; // the leaf's run in flat_triangles
+        int first, count; // the leaf's run in its triangle array
     };
     struct FlatTriangle {
         Box bounds;
-        int position;
+        int position; // in triangles
+        int place;    // in flat_triangles: the order of a walk of the whole tree, which breaks ties
     };
     std::vector<FlatNode> flat_nodes;
     std::vector<FlatTriangle> flat_triangles;
-    // The query's walk: the flat tree with every other level folded in, so that a node holds the
+    // What later queries walk, made at the second: the same triangles regrouped by where they lie
+    // (split where the boxes' surface areas say a sweep meets the fewest triangles), so that a
+    // sweep turns away whole groups such as a floor it passes over. The nodes are laid out as
+    // flat_nodes, over query_triangles. Then every other level folded in: a wide node holds the
     // boxes of up to four descendants (grandchildren, or a child that is a leaf), axis by axis,
     // to be tested together. A lane names a wide node (>= 0) or a leaf (~ its index in
-    // flat_nodes); an unused lane has an empty box. Wide node 0 stands for the root.
+    // query_nodes); an unused lane has an empty box. Wide node 0 stands for the root.
     struct alignas(16) WideNode {
         float lo[3][4], hi[3][4];
         int lane[4];
     };
-    std::vector<WideNode> wide_nodes;
+    mutable std::vector<FlatNode> query_nodes;
+    mutable std::vector<FlatTriangle> query_triangles;
+    mutable std::vector<WideNode> wide_nodes;
+    mutable int queries = 0;
 
     // Per-build working arrays, indexed by triangle position (centres and bounds) or by place
     // in the list being split (keyed).
@@ -100,11 +107,16 @@ class MeshCollider {
     };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     void Flatten(const MeshColliderNode& node, const BuildScratch& scratch);
-    int Widen(int flat_index);
-    bool CollideNode(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+    void BuildQueryTree() const;
+    int SplitQueryNode(int first, int n, int depth, float reach) const;
+    int Widen(int node) const;
+    bool CollideFlat(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
                      const Transform& t, Collision& collision) const;
-    bool CollideLeaf(const FlatNode& leaf, const Box& query, const LocalSweep& local, const Line& sweep,
-                     float radius, const Transform& t, Collision& collision, int& best) const;
+    bool CollideWide(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+                     const Transform& t, Collision& collision) const;
+    bool CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
+                     const Line& sweep, float radius, const Transform& t, Collision& collision,
+                     int& best) const;
 };
 
 MeshCollider* CreateColTree(const MeshInfo& info);
