@@ -284,25 +284,42 @@ std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n, Bu
 bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform& t,
                                Collision& collision) const {
     if (!root) return false;
+    // The box of the sweep's two ends grown by the radius (Box::Update and Box::Expand to the same
+    // bits, inlined: this runs for every query).
+    const Vector end = sweep.o + sweep.d;
+    const auto span = [radius](float o, float e, float& lo, float& hi) {
+        lo = !(e >= o) ? e : o;
+        hi = e > o ? e : o;
+        lo -= radius, hi += radius;
+    };
     Box query;
-    query.a = query.b = sweep.o;
-    UpdateBox(query, sweep.o + sweep.d);
-    query.Expand(radius);
+    span(sweep.o.x, end.x, query.a.x, query.b.x);
+    span(sweep.o.y, end.y, query.a.y, query.b.y);
+    span(sweep.o.z, end.z, query.a.z, query.b.z);
     // Most trees are tested where they were built (a level at the origin): no transform to apply.
     const bool identity = IsIdentity(t);
-    const Transform inverse = identity ? Transform() : t.Inverse();
-    Box local = identity ? query : TransformedBox(inverse, query);
+    Box local = query;
 
     // In local space the sphere may be stretched: the Frobenius norm of the inverse basis bounds
     // how far. The slack covers rounding between the two spaces and the small penetration a
     // hit may start with.
     LocalSweep ls;
-    ls.o = inverse * sweep.o;
-    ls.d = inverse * (sweep.o + sweep.d) - ls.o;
+    float stretch;
+    if (identity) {
+        // What the identity's products give, but for the sign of a zero.
+        ls.o = sweep.o;
+        ls.d = (sweep.o + sweep.d) - ls.o;
+        stretch = std::sqrt(3.0f);
+    } else {
+        const Transform inverse = t.Inverse();
+        local = TransformedBox(inverse, query);
+        ls.o = inverse * sweep.o;
+        ls.d = inverse * (sweep.o + sweep.d) - ls.o;
+        const MMatrix& m = inverse.m;
+        stretch = std::sqrt(m.i.Dot(m.i) + m.j.Dot(m.j) + m.k.Dot(m.k));
+    }
     for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z})
         ls.inv_d.*axis = ls.d.*axis != 0 ? 1 / ls.d.*axis : 0;
-    const MMatrix& m = inverse.m;
-    const float stretch = std::sqrt(m.i.Dot(m.i) + m.j.Dot(m.j) + m.k.Dot(m.k));
     const float extent =
         std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
                   std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
@@ -448,7 +465,9 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
         int lane;
         float first;
     };
-    Pending pending[128];
+    // A level adds at most three; costed splits stop deep enough to keep within this.
+    constexpr int max_pending = 128;
+    Pending pending[max_pending + 4];
     int n_pending = 0;
     int best = -1; // the flat position of the triangle that holds the best hit
     bool hit = false;
@@ -460,17 +479,27 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
             float first[4];
             unsigned pass =
                 TestLanes(node.lo, node.hi, query, local.o, local.d, local.inv_d, local.grow, last(), first);
-            // Far to near onto the stack: the nearest comes off first.
-            Pending order[4];
-            int n = 0;
-            for (; pass; pass &= pass - 1) {
-                const int k = __builtin_ctz(pass);
-                int at = n++;
-                for (; at > 0 && order[at - 1].first < first[k]; --at) order[at] = order[at - 1];
-                order[at] = {node.lane[k], first[k]};
+            if (pass == 0) {
+                // Nothing here: on with what is kept.
+            } else if ((pass & (pass - 1)) == 0) {
+                // One lane, the most common: straight on, the stack untouched.
+                lane = node.lane[__builtin_ctz(pass)];
+                continue;
+            } else {
+                // Far to near onto the stack, then on with the nearest.
+                Pending* const order = pending + n_pending;
+                int n = 0;
+                for (; pass; pass &= pass - 1) {
+                    const int k = __builtin_ctz(pass);
+                    int at = n++;
+                    for (; at > 0 && order[at - 1].first < first[k]; --at) order[at] = order[at - 1];
+                    order[at] = {node.lane[k], first[k]};
+                }
+                n_pending += n - 1;
+                assert(n_pending < max_pending);
+                lane = order[n - 1].lane;
+                continue;
             }
-            assert(n_pending + n <= 128);
-            for (int k = 0; k < n; ++k) pending[n_pending++] = order[k];
         } else {
             const FlatNode& leaf = query_nodes[size_t(~lane)];
             hit |= CollideLeaf(query_triangles.data() + leaf.first, leaf.count, query, local, sweep, radius,

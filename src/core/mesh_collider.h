@@ -77,7 +77,7 @@ class MeshCollider {
     // boxes of up to four descendants (grandchildren, or a child that is a leaf), axis by axis,
     // to be tested together. A lane names a wide node (>= 0) or a leaf (~ its index in
     // query_nodes); an unused lane has an empty box. Wide node 0 stands for the root.
-    struct alignas(16) WideNode {
+    struct alignas(64) WideNode {
         float lo[3][4], hi[3][4];
         int lane[4];
     };
