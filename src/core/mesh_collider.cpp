@@ -147,8 +147,8 @@ int MeshCollider::SplitQueryNode(int first, int n, int depth, float reach) const
     query_nodes.push_back({box, -1, first, n});
     if (n <= 2) return index;
 
-    // Binned by centre on each axis: the split whose two sides' areas, each times its triangle
-    // count, add up to the least (a leaf costs its count times its whole area).
+    // Binned by centre on each axis: the split whose two sides' reached volumes, each times its
+    // triangle count, add up to the least (a leaf costs its count times its whole volume).
     float best_cost =
         n <= max_leaf_triangles ? float(n) * Reached(box, reach) : std::numeric_limits<float>::infinity();
     int best_axis = -1, best_bin = 0;
@@ -235,8 +235,9 @@ int MeshCollider::Widen(int node_index) const {
         wide.lane[k] = ~0;
     }
     for (int k = 0; k < n; ++k) {
-        const bool leaf = query_nodes[size_t(lanes[k])].right < 0;
-        const int lane = leaf ? ~lanes[k] : Widen(lanes[k]);
+        const FlatNode& child = query_nodes[size_t(lanes[k])];
+        static_assert(max_leaf_triangles < 32, "a leaf's count takes five bits of its lane");
+        const int lane = child.right < 0 ? ~(child.first << 5 | child.count) : Widen(lanes[k]);
         wide_nodes[size_t(index)].lane[k] = lane;
     }
     return index;
@@ -330,18 +331,21 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
     ls.sizes = SizesOf(sweep);
-    if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
-        shapes.resize(triangles.size());
-        for (const MeshColliderNode* leaf : leaves)
-            for (const int i : leaf->triangles) {
-                const MeshInfo::Triangle& tr = triangles[i];
-                MakeTriangleShape(shapes[i], vertices[tr.c0], vertices[tr.c1], vertices[tr.c2]);
-            }
+    // A lane names a leaf's run by its start in 26 bits: a tree too big for that keeps to the
+    // flat walk.
+    if (queries < 2 && ++queries == 2 && flat_triangles.size() < size_t(1) << 26) BuildQueryTree();
+    const bool wide = !wide_nodes.empty();
+    if (wide && identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
+        shapes.resize(query_triangles.size());
+        for (size_t k = 0; k < query_triangles.size(); ++k) {
+            const MeshInfo::Triangle& tr = triangles[size_t(query_triangles[k].position)];
+            MakeTriangleShape(shapes[k], vertices[size_t(tr.c0)], vertices[size_t(tr.c1)],
+                              vertices[size_t(tr.c2)]);
+        }
     }
-    ls.shaped = identity && untransformed_queries == 2;
-    if (queries < 2 && ++queries == 2) BuildQueryTree();
-    return queries < 2 ? CollideFlat(local, ls, sweep, radius, t, collision)
-                       : CollideWide(local, ls, sweep, radius, t, collision);
+    ls.shaped = wide && identity && untransformed_queries == 2;
+    return wide ? CollideWide(local, ls, sweep, radius, t, collision)
+                : CollideFlat(local, ls, sweep, radius, t, collision);
 }
 
 namespace {
@@ -447,8 +451,8 @@ bool MeshCollider::CollideFlat(const Box& query, const LocalSweep& local, const 
                 ++index;
                 continue;
             }
-            hit |= CollideLeaf(flat_triangles.data() + node.first, node.count, query, local, sweep, radius, t,
-                               collision, best);
+            hit |= CollideLeaf(flat_triangles.data() + node.first, nullptr, node.count, query, local, sweep,
+                               radius, t, collision, best);
         }
         if (n_pending == 0) return hit;
         index = pending[--n_pending];
@@ -501,9 +505,9 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
                 continue;
             }
         } else {
-            const FlatNode& leaf = query_nodes[size_t(~lane)];
-            hit |= CollideLeaf(query_triangles.data() + leaf.first, leaf.count, query, local, sweep, radius,
-                               t, collision, best);
+            const int first = ~lane >> 5, count = ~lane & 31;
+            hit |= CollideLeaf(query_triangles.data() + first, local.shaped ? shapes.data() + first : nullptr,
+                               count, query, local, sweep, radius, t, collision, best);
         }
         for (;;) {
             if (n_pending == 0) return hit;
@@ -516,9 +520,9 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
     }
 }
 
-bool MeshCollider::CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
-                               const Line& sweep, float radius, const Transform& t, Collision& collision,
-                               int& best) const {
+bool MeshCollider::CollideLeaf(const FlatTriangle* run, const TriangleShape* run_shapes, int count,
+                               const Box& query, const LocalSweep& local, const Line& sweep, float radius,
+                               const Transform& t, Collision& collision, int& best) const {
     // The triangles' own bounds, kept from the build: the same test as on their corners.
     // They do not depend on the hits, so all are tested first, into a mask.
     unsigned reached = 0;
@@ -536,8 +540,8 @@ bool MeshCollider::CollideLeaf(const FlatTriangle* run, int count, const Box& qu
         const bool earlier = place < best;
         if (earlier) collision.time = std::nextafter(kept, -std::numeric_limits<float>::infinity());
         bool h;
-        if (local.shaped) {
-            h = TriangleCollide(collision, sweep, radius, shapes[size_t(i)], local.sizes);
+        if (run_shapes) {
+            h = TriangleCollide(collision, sweep, radius, run_shapes[k], local.sizes);
         } else {
             const Vector& v0 = vertices[size_t(tr.c0)];
             const Vector& v1 = vertices[size_t(tr.c1)];

@@ -39,7 +39,8 @@ class MeshCollider {
     explicit MeshCollider(const MeshInfo& info);
 
     // The sweep query: t maps the tree's local space to test space. Records the earliest
-    // triangle hit (with its surface and triangle numbers) in collision. Allocates nothing.
+    // triangle hit (with its surface and triangle numbers) in collision. Allocates nothing
+    // after the second query (which makes what later ones walk).
     bool CollideTree(const Line& sweep, float radius, const Transform& t, Collision& collision) const;
     // Whether any triangle of this tree, moved by t, intersects a triangle of other.
     bool TreesIntersect(const MeshCollider& other, const Transform& t) const;
@@ -50,9 +51,9 @@ class MeshCollider {
     bool CollideRay(const Line& ray, const Transform& t, Collision& collision) const;
 
   private:
-    // By triangle position, for triangles in the tree; tests where the tree was built use them.
-    // Worked out once the tree is queried there a second time: a tree built for one query (a
-    // terrain's) never pays for them.
+    // Side by side with query_triangles; tests where the tree was built use them. Worked out once
+    // the tree is queried there a second time: a tree built for one query (a terrain's) never
+    // pays for them.
     mutable std::vector<TriangleShape> shapes;
     mutable int untransformed_queries = 0;
 
@@ -71,12 +72,13 @@ class MeshCollider {
     std::vector<FlatNode> flat_nodes;
     std::vector<FlatTriangle> flat_triangles;
     // What later queries walk, made at the second: the same triangles regrouped by where they lie
-    // (split where the boxes' surface areas say a sweep meets the fewest triangles), so that a
+    // (split where the volumes a query must reach say it meets the fewest triangles), so that a
     // sweep turns away whole groups such as a floor it passes over. The nodes are laid out as
     // flat_nodes, over query_triangles. Then every other level folded in: a wide node holds the
     // boxes of up to four descendants (grandchildren, or a child that is a leaf), axis by axis,
-    // to be tested together. A lane names a wide node (>= 0) or a leaf (~ its index in
-    // query_nodes); an unused lane has an empty box. Wide node 0 stands for the root.
+    // to be tested together. A lane names a wide node (>= 0) or a leaf (~ (first << 5 | count),
+    // its run in query_triangles); an unused lane has an empty box. Wide node 0 stands for the
+    // root.
     struct alignas(64) WideNode {
         float lo[3][4], hi[3][4];
         int lane[4];
@@ -114,9 +116,9 @@ class MeshCollider {
                      const Transform& t, Collision& collision) const;
     bool CollideWide(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
                      const Transform& t, Collision& collision) const;
-    bool CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
-                     const Line& sweep, float radius, const Transform& t, Collision& collision,
-                     int& best) const;
+    bool CollideLeaf(const FlatTriangle* run, const TriangleShape* run_shapes, int count, const Box& query,
+                     const LocalSweep& local, const Line& sweep, float radius, const Transform& t,
+                     Collision& collision, int& best) const;
 };
 
 MeshCollider* CreateColTree(const MeshInfo& info);
