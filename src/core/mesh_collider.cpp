@@ -325,6 +325,9 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
         std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
                   std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
     ls.grow = (std::fabs(radius) + segment_slack) * stretch * (1 + segment_slack) + extent * 1e-5f;
+    // The segment test turns away little more than the query box when the sweep is short beside
+    // the sphere's reach (a slide, a step): the walk then tests the boxes alone.
+    ls.short_sweep = std::fabs(ls.d.x) + std::fabs(ls.d.y) + std::fabs(ls.d.z) <= ls.grow;
     // A box brought into local space is rounded: a triangle whose bounds only touch the sweep's
     // box in test space could fall just outside it here, so it gets the same allowance as the
     // segment test.
@@ -428,6 +431,29 @@ inline unsigned TestLanes(const float (&lo)[3][4], const float (&hi)[3][4], cons
 #endif
 }
 
+// Overlap alone for the four lanes of a wide node, to the same bits.
+inline unsigned OverlapLanes(const float (&lo)[3][4], const float (&hi)[3][4], const Box& query) {
+#if defined(__SSE2__)
+    const float qa[3] = {query.a.x, query.a.y, query.a.z}, qb[3] = {query.b.x, query.b.y, query.b.z};
+    __m128 pass = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int axis = 0; axis < 3; ++axis) {
+        const __m128 overlap_lo = _mm_max_ps(_mm_set1_ps(qa[axis]), _mm_load_ps(lo[axis]));
+        const __m128 overlap_hi = _mm_min_ps(_mm_set1_ps(qb[axis]), _mm_load_ps(hi[axis]));
+        pass = _mm_and_ps(pass, _mm_cmple_ps(overlap_lo, overlap_hi));
+    }
+    return unsigned(_mm_movemask_ps(pass));
+#else
+    unsigned mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        Box box;
+        box.a = Vector(lo[0][k], lo[1][k], lo[2][k]);
+        box.b = Vector(hi[0][k], hi[1][k], hi[2][k]);
+        mask |= unsigned(Overlap(box, query)) << k;
+    }
+    return mask;
+#endif
+}
+
 } // namespace
 
 bool MeshCollider::CollideFlat(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
@@ -480,9 +506,10 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
     for (;;) {
         if (lane >= 0) {
             const WideNode& node = wide_nodes[size_t(lane)];
-            float first[4];
-            unsigned pass =
-                TestLanes(node.lo, node.hi, query, local.o, local.d, local.inv_d, local.grow, last(), first);
+            float first[4] = {0, 0, 0, 0};
+            unsigned pass = local.short_sweep ? OverlapLanes(node.lo, node.hi, query)
+                                              : TestLanes(node.lo, node.hi, query, local.o, local.d,
+                                                          local.inv_d, local.grow, last(), first);
             if (pass == 0) {
                 // Nothing here: on with what is kept.
             } else if ((pass & (pass - 1)) == 0) {

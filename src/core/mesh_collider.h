@@ -106,6 +106,7 @@ class MeshCollider {
         SweepSizes sizes;   // of the sweep in test space, for the triangle test
         bool identity;      // local space is test space
         bool shaped;        // and the triangles' shapes are worked out
+        bool short_sweep;   // no longer than grow: the wide walk tests node boxes alone
     };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     void Flatten(const MeshColliderNode& node, const BuildScratch& scratch);
