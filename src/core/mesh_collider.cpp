@@ -122,20 +122,22 @@ float Centre(const Box& box, int axis) {
 
 void MeshCollider::BuildQueryTree() const {
     query_triangles = flat_triangles;
-    query_nodes.clear();
-    query_nodes.reserve(query_triangles.size() / 2 + 1);
+    // The nodes are needed only to lay out the wide ones.
+    std::vector<FlatNode> query_nodes;
+    query_nodes.reserve(query_triangles.size());
     // Queries are taken to reach about as far as the triangles are big.
     double size = 0;
     for (const FlatTriangle& tr : query_triangles)
         size += double(tr.bounds.Width() + tr.bounds.Height() + tr.bounds.Depth());
     const float reach = query_triangles.empty() ? 0 : float(size / (3.0 * double(query_triangles.size())));
-    SplitQueryNode(0, int(query_triangles.size()), 0, reach);
+    SplitQueryNode(query_nodes, 0, int(query_triangles.size()), 0, reach);
     wide_nodes.clear();
     wide_nodes.reserve(query_nodes.size() / 2 + 1);
-    Widen(0);
+    Widen(query_nodes, 0);
 }
 
-int MeshCollider::SplitQueryNode(int first, int n, int depth, float reach) const {
+int MeshCollider::SplitQueryNode(std::vector<FlatNode>& query_nodes, int first, int n, int depth,
+                                 float reach) const {
     FlatTriangle* const run = query_triangles.data() + first;
     Box box, centres;
     for (int i = 0; i < n; ++i) {
@@ -203,13 +205,13 @@ int MeshCollider::SplitQueryNode(int first, int n, int depth, float reach) const
             return Centre(p.bounds, axis) < Centre(q.bounds, axis);
         });
     }
-    SplitQueryNode(first, half, depth + 1, reach);
-    const int right = SplitQueryNode(first + half, n - half, depth + 1, reach);
+    SplitQueryNode(query_nodes, first, half, depth + 1, reach);
+    const int right = SplitQueryNode(query_nodes, first + half, n - half, depth + 1, reach);
     query_nodes[size_t(index)].right = right;
     return index;
 }
 
-int MeshCollider::Widen(int node_index) const {
+int MeshCollider::Widen(const std::vector<FlatNode>& query_nodes, int node_index) const {
     int lanes[4], n = 0;
     const FlatNode& node = query_nodes[size_t(node_index)];
     if (node.right < 0) {
@@ -237,7 +239,7 @@ int MeshCollider::Widen(int node_index) const {
     for (int k = 0; k < n; ++k) {
         const FlatNode& child = query_nodes[size_t(lanes[k])];
         static_assert(max_leaf_triangles < 32, "a leaf's count takes five bits of its lane");
-        const int lane = child.right < 0 ? ~(child.first << 5 | child.count) : Widen(lanes[k]);
+        const int lane = child.right < 0 ? ~(child.first << 5 | child.count) : Widen(query_nodes, lanes[k]);
         wide_nodes[size_t(index)].lane[k] = lane;
     }
     return index;

@@ -73,17 +73,16 @@ class MeshCollider {
     std::vector<FlatTriangle> flat_triangles;
     // What later queries walk, made at the second: the same triangles regrouped by where they lie
     // (split where the volumes a query must reach say it meets the fewest triangles), so that a
-    // sweep turns away whole groups such as a floor it passes over. The nodes are laid out as
-    // flat_nodes, over query_triangles. Then every other level folded in: a wide node holds the
-    // boxes of up to four descendants (grandchildren, or a child that is a leaf), axis by axis,
-    // to be tested together. A lane names a wide node (>= 0) or a leaf (~ (first << 5 | count),
-    // its run in query_triangles); an unused lane has an empty box. Wide node 0 stands for the
-    // root.
+    // sweep turns away whole groups such as a floor it passes over. Its nodes, laid out as
+    // flat_nodes over query_triangles, are kept with every other level folded in: a wide node
+    // holds the boxes of up to four descendants (grandchildren, or a child that is a leaf), axis
+    // by axis, to be tested together. A lane names a wide node (>= 0) or a leaf (~ (first << 5 |
+    // count), its run in query_triangles); an unused lane has an empty box. Wide node 0 stands
+    // for the root.
     struct alignas(64) WideNode {
         float lo[3][4], hi[3][4];
         int lane[4];
     };
-    mutable std::vector<FlatNode> query_nodes;
     mutable std::vector<FlatTriangle> query_triangles;
     mutable std::vector<WideNode> wide_nodes;
     mutable int queries = 0;
@@ -111,8 +110,8 @@ class MeshCollider {
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     void Flatten(const MeshColliderNode& node, const BuildScratch& scratch);
     void BuildQueryTree() const;
-    int SplitQueryNode(int first, int n, int depth, float reach) const;
-    int Widen(int node) const;
+    int SplitQueryNode(std::vector<FlatNode>& query_nodes, int first, int n, int depth, float reach) const;
+    int Widen(const std::vector<FlatNode>& query_nodes, int node) const;
     bool CollideFlat(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
                      const Transform& t, Collision& collision) const;
     bool CollideWide(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
