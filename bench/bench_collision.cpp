@@ -1,5 +1,6 @@
 // Collision benchmarks: sweeps and picks through a 100,000-triangle tree (with a brute-force
-// baseline for the ratio), tree builds, and whole ellipsoid moves over a 64x64-cell floor.
+// baseline for the ratio), tree builds and first queries, and whole ellipsoid moves over a
+// 64x64-cell floor.
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -124,6 +125,24 @@ void BM_TreeBuild(benchmark::State& state) {
     state.counters["triangles"] = double(info.triangles.size());
 }
 BENCHMARK(BM_TreeBuild)->Arg(64)->Arg(big_cells)->Unit(benchmark::kMillisecond);
+
+// A mesh's tree from its build through a few queries (a tree remade every frame) or through
+// many (which make what later queries walk, and the triangles' shapes).
+void BM_TreeFirstQueries(benchmark::State& state) {
+    const int cells = int(state.range(0));
+    const MeshInfo info = Terrain(cells, 2);
+    const std::vector<Line> sweeps = ShortSweeps(cells, int(state.range(1)));
+    const Transform t;
+    for (auto _ : state) {
+        MeshCollider tree(info);
+        for (const Line& sweep : sweeps) {
+            Collision c;
+            benchmark::DoNotOptimize(tree.CollideTree(sweep, 0.5f, t, c));
+        }
+    }
+    state.counters["triangles"] = double(info.triangles.size());
+}
+BENCHMARK(BM_TreeFirstQueries)->ArgsProduct({{64, big_cells}, {3, 8192}})->Unit(benchmark::kMillisecond);
 
 // Whole moves of an ellipsoid sliding over a gently rolling 64x64-cell floor: every response
 // step re-tests the floor, as the world update does.

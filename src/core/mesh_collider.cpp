@@ -336,9 +336,14 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
     ls.sizes = SizesOf(sweep);
-    // A lane names a leaf's run by its start in 26 bits: a tree too big for that keeps to the
-    // flat walk.
-    if (queries < 2 && ++queries == 2 && flat_triangles.size() < size_t(1) << 26) BuildQueryTree();
+    // Made once the tree has answered one query for every four triangles: its making costs about
+    // what those queries did, so a tree rebuilt for every query or every frame (a terrain's, a
+    // changing mesh's) keeps to the flat walk rather than pay for it again and again. A lane
+    // names a leaf's run by its start in 26 bits: a tree too big for that keeps to the flat walk.
+    const size_t queries_before_wide = std::max<size_t>(2, flat_triangles.size() / 4);
+    if (size_t(queries) < queries_before_wide && size_t(++queries) == queries_before_wide &&
+        flat_triangles.size() < size_t(1) << 26)
+        BuildQueryTree();
     const bool wide = !wide_nodes.empty();
     if (wide && identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
         shapes.resize(query_triangles.size());

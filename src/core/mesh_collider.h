@@ -39,8 +39,8 @@ class MeshCollider {
     explicit MeshCollider(const MeshInfo& info);
 
     // The sweep query: t maps the tree's local space to test space. Records the earliest
-    // triangle hit (with its surface and triangle numbers) in collision. Allocates nothing
-    // after the second query (which makes what later ones walk).
+    // triangle hit (with its surface and triangle numbers) in collision. Allocates only in the
+    // queries that make what later ones walk (see queries below).
     bool CollideTree(const Line& sweep, float radius, const Transform& t, Collision& collision) const;
     // Whether any triangle of this tree, moved by t, intersects a triangle of other.
     bool TreesIntersect(const MeshCollider& other, const Transform& t) const;
@@ -52,13 +52,12 @@ class MeshCollider {
 
   private:
     // Side by side with query_triangles; tests where the tree was built use them. Worked out once
-    // the tree is queried there a second time: a tree built for one query (a terrain's) never
-    // pays for them.
+    // the tree is queried there a second time after query_triangles are made.
     mutable std::vector<TriangleShape> shapes;
     mutable int untransformed_queries = 0;
 
     // The node tree again, flat: nodes in depth-first order (a node's left child follows it),
-    // each leaf's triangles side by side with their bounds. A tree's first query walks it.
+    // each leaf's triangles side by side with their bounds. A tree's first queries walk it.
     struct FlatNode {
         Box box;
         int right;        // index of the right child; -1 in a leaf
@@ -71,7 +70,8 @@ class MeshCollider {
     };
     std::vector<FlatNode> flat_nodes;
     std::vector<FlatTriangle> flat_triangles;
-    // What later queries walk, made at the second: the same triangles regrouped by where they lie
+    // What later queries walk, made once the tree has been queried often enough to pay for it
+    // (queries counts them): the same triangles regrouped by where they lie
     // (split where the volumes a query must reach say it meets the fewest triangles), so that a
     // sweep turns away whole groups such as a floor it passes over. Its nodes, laid out as
     // flat_nodes over query_triangles, are kept with every other level folded in: a wide node

@@ -122,7 +122,7 @@ TEST(WalkOrder, ExactTiesOnSharedEdgesAndCornersKeepTheLaterTriangle) {
                 const Hit want = walk(sweep, k.r);
                 const Hit first = walk(sweep, k.r, true);
                 ties += want.hit && first.c.triangle != want.c.triangle;
-                // The first query walks the tree as built, later ones what is made for them.
+                // A tree's first queries walk it as built, later ones what is made for them.
                 for (int pass = 0; pass < 2; ++pass) {
                     Collision c;
                     const bool hit = tree.CollideTree(sweep, k.r, k.t, c);
