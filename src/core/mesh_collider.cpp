@@ -20,9 +20,10 @@ constexpr int max_leaf_triangles = 16;
 // Extra reach given to a sweep before a node box may turn it away.
 constexpr float segment_slack = 0.001f;
 
-void Grow(Box& box, const Box& other) {
-    box.a = Vector(std::min(box.a.x, other.a.x), std::min(box.a.y, other.a.y), std::min(box.a.z, other.a.z));
-    box.b = Vector(std::max(box.b.x, other.b.x), std::max(box.b.y, other.b.y), std::max(box.b.z, other.b.z));
+inline void Grow(Box& box, const Box& other) {
+    box.a.x = other.a.x < box.a.x ? other.a.x : box.a.x, box.b.x = box.b.x < other.b.x ? other.b.x : box.b.x;
+    box.a.y = other.a.y < box.a.y ? other.a.y : box.a.y, box.b.y = box.b.y < other.b.y ? other.b.y : box.b.y;
+    box.a.z = other.a.z < box.a.z ? other.a.z : box.a.z, box.b.z = box.b.z < other.b.z ? other.b.z : box.b.z;
 }
 
 Box Bounds(const Vector& v0, const Vector& v1, const Vector& v2) {
@@ -156,8 +157,11 @@ int MeshCollider::SplitQueryNode(std::vector<FlatNode>& query_nodes, int first, 
     int best_axis = -1, best_bin = 0;
     const float lo[3] = {centres.a.x, centres.a.y, centres.a.z},
                 hi[3] = {centres.b.x, centres.b.y, centres.b.z};
+    float scale[3];
+    for (int axis = 0; axis < 3; ++axis)
+        scale[axis] = hi[axis] > lo[axis] ? query_bins / (hi[axis] - lo[axis]) : 0;
     const auto bin_of = [&](const FlatTriangle& tr, int axis) {
-        const float f = (Centre(tr.bounds, axis) - lo[axis]) * (query_bins / (hi[axis] - lo[axis]));
+        const float f = (Centre(tr.bounds, axis) - lo[axis]) * scale[axis];
         return f >= query_bins - 1 ? query_bins - 1 : f > 0 ? int(f) : 0;
     };
     if (depth < deepest_costed_split) {
@@ -336,11 +340,12 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
     ls.sizes = SizesOf(sweep);
-    // Made once the tree has answered one query for every four triangles: its making costs about
-    // what those queries did, so a tree rebuilt for every query or every frame (a terrain's, a
-    // changing mesh's) keeps to the flat walk rather than pay for it again and again. A lane
-    // names a leaf's run by its start in 26 bits: a tree too big for that keeps to the flat walk.
-    const size_t queries_before_wide = std::max<size_t>(2, flat_triangles.size() / 4);
+    // Made once the tree has answered one query for every eight triangles: only a tree queried
+    // often for its size pays for the making, and one remade for every query or every frame (a
+    // terrain's, a changing mesh's) keeps to the flat walk rather than pay for it again and again.
+    // A lane names a leaf's run by its start in 26 bits: a tree too big for that keeps to the flat
+    // walk.
+    const size_t queries_before_wide = std::max<size_t>(2, flat_triangles.size() / 8);
     if (size_t(queries) < queries_before_wide && size_t(++queries) == queries_before_wide &&
         flat_triangles.size() < size_t(1) << 26)
         BuildQueryTree();
