@@ -340,12 +340,12 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
     ls.sizes = SizesOf(sweep);
-    // Made once the tree has answered one query for every eight triangles: only a tree queried
-    // often for its size pays for the making, and one remade for every query or every frame (a
+    // Made once the tree has answered one query for every 32 triangles: only a tree queried often
+    // for its size pays for the making, and one remade for every query or every frame (a
     // terrain's, a changing mesh's) keeps to the flat walk rather than pay for it again and again.
     // A lane names a leaf's run by its start in 26 bits: a tree too big for that keeps to the flat
     // walk.
-    const size_t queries_before_wide = std::max<size_t>(2, flat_triangles.size() / 8);
+    const size_t queries_before_wide = std::max<size_t>(2, flat_triangles.size() / 32);
     if (size_t(queries) < queries_before_wide && size_t(++queries) == queries_before_wide &&
         flat_triangles.size() < size_t(1) << 26)
         BuildQueryTree();
