@@ -349,18 +349,22 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (size_t(queries) < queries_before_wide && size_t(++queries) == queries_before_wide &&
         flat_triangles.size() < size_t(1) << 26)
         BuildQueryTree();
-    const bool wide = !wide_nodes.empty();
-    if (wide && identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
-        shapes.resize(query_triangles.size());
-        for (size_t k = 0; k < query_triangles.size(); ++k) {
-            const MeshInfo::Triangle& tr = triangles[size_t(query_triangles[k].position)];
-            MakeTriangleShape(shapes[k], vertices[size_t(tr.c0)], vertices[size_t(tr.c1)],
-                              vertices[size_t(tr.c2)]);
-        }
+    ls.shaped = Shaped(identity);
+    return !wide_nodes.empty() ? CollideWide(local, ls, sweep, radius, t, collision)
+                               : CollideFlat(local, ls, sweep, radius, t, collision);
+}
+
+bool MeshCollider::Shaped(bool identity) const {
+    if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
+        shapes.resize(triangles.size());
+        for (const MeshColliderNode* leaf : leaves)
+            for (const int i : leaf->triangles) {
+                const MeshInfo::Triangle& tr = triangles[size_t(i)];
+                MakeTriangleShape(shapes[size_t(i)], vertices[size_t(tr.c0)], vertices[size_t(tr.c1)],
+                                  vertices[size_t(tr.c2)]);
+            }
     }
-    ls.shaped = wide && identity && untransformed_queries == 2;
-    return wide ? CollideWide(local, ls, sweep, radius, t, collision)
-                : CollideFlat(local, ls, sweep, radius, t, collision);
+    return identity && untransformed_queries == 2;
 }
 
 namespace {
@@ -489,8 +493,8 @@ bool MeshCollider::CollideFlat(const Box& query, const LocalSweep& local, const 
                 ++index;
                 continue;
             }
-            hit |= CollideLeaf(flat_triangles.data() + node.first, nullptr, node.count, query, local, sweep,
-                               radius, t, collision, best);
+            hit |= CollideLeaf(flat_triangles.data() + node.first, node.count, query, local, sweep, radius, t,
+                               collision, best);
         }
         if (n_pending == 0) return hit;
         index = pending[--n_pending];
@@ -545,8 +549,8 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
             }
         } else {
             const int first = ~lane >> 5, count = ~lane & 31;
-            hit |= CollideLeaf(query_triangles.data() + first, local.shaped ? shapes.data() + first : nullptr,
-                               count, query, local, sweep, radius, t, collision, best);
+            hit |= CollideLeaf(query_triangles.data() + first, count, query, local, sweep, radius, t,
+                               collision, best);
         }
         for (;;) {
             if (n_pending == 0) return hit;
@@ -559,9 +563,9 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
     }
 }
 
-bool MeshCollider::CollideLeaf(const FlatTriangle* run, const TriangleShape* run_shapes, int count,
-                               const Box& query, const LocalSweep& local, const Line& sweep, float radius,
-                               const Transform& t, Collision& collision, int& best) const {
+bool MeshCollider::CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
+                               const Line& sweep, float radius, const Transform& t, Collision& collision,
+                               int& best) const {
     // The triangles' own bounds, kept from the build: the same test as on their corners.
     // They do not depend on the hits, so all are tested first, into a mask.
     unsigned reached = 0;
@@ -579,8 +583,8 @@ bool MeshCollider::CollideLeaf(const FlatTriangle* run, const TriangleShape* run
         const bool earlier = place < best;
         if (earlier) collision.time = std::nextafter(kept, -std::numeric_limits<float>::infinity());
         bool h;
-        if (run_shapes) {
-            h = TriangleCollide(collision, sweep, radius, run_shapes[k], local.sizes);
+        if (local.shaped) {
+            h = TriangleCollide(collision, sweep, radius, shapes[size_t(i)], local.sizes);
         } else {
             const Vector& v0 = vertices[size_t(tr.c0)];
             const Vector& v1 = vertices[size_t(tr.c1)];
@@ -722,15 +726,7 @@ bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& co
     if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
     ls.sizes = SizesOf(ray);
-    if (identity && untransformed_queries < 2 && ++untransformed_queries == 2) {
-        shapes.resize(triangles.size());
-        for (const MeshColliderNode* leaf : leaves)
-            for (const int i : leaf->triangles) {
-                const MeshInfo::Triangle& tr = triangles[i];
-                MakeTriangleShape(shapes[i], vertices[tr.c0], vertices[tr.c1], vertices[tr.c2]);
-            }
-    }
-    ls.shaped = identity && untransformed_queries == 2;
+    ls.shaped = Shaped(identity);
 
     // CollideTree visits leaves in flat order, and of two hits at the same time the later one
     // stays: here a tie goes to the larger place in flat_triangles, whatever the visiting order.

@@ -51,10 +51,12 @@ class MeshCollider {
     bool CollideRay(const Line& ray, const Transform& t, Collision& collision) const;
 
   private:
-    // Side by side with query_triangles; tests where the tree was built use them. Worked out once
-    // the tree is queried there a second time after query_triangles are made.
+    // By triangle position, for triangles in the tree; tests where the tree was built use them.
+    // Worked out once the tree is queried there a second time (Shaped): a tree built for one
+    // query (a terrain's) never pays for them.
     mutable std::vector<TriangleShape> shapes;
     mutable int untransformed_queries = 0;
+    bool Shaped(bool identity) const; // counts an untransformed query; whether shapes are ready
 
     // The node tree again, flat: nodes in depth-first order (a node's left child follows it),
     // each leaf's triangles side by side with their bounds. A tree's first queries walk it.
@@ -116,9 +118,9 @@ class MeshCollider {
                      const Transform& t, Collision& collision) const;
     bool CollideWide(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
                      const Transform& t, Collision& collision) const;
-    bool CollideLeaf(const FlatTriangle* run, const TriangleShape* run_shapes, int count, const Box& query,
-                     const LocalSweep& local, const Line& sweep, float radius, const Transform& t,
-                     Collision& collision, int& best) const;
+    bool CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
+                     const Line& sweep, float radius, const Transform& t, Collision& collision,
+                     int& best) const;
 };
 
 MeshCollider* CreateColTree(const MeshInfo& info);
