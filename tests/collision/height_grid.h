@@ -24,16 +24,14 @@ inline Vec3d Cross(const Vec3d& a, const Vec3d& b) {
 inline double Dot(const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3d D(const Vector& v) { return {v.x, v.y, v.z}; }
 
-// cells x cells squares of side step centred on the origin, facing up, heights rolling so that
-// no two neighbours share a plane; the diagonals alternate so that corners join four or eight
-// triangles.
-inline MeshInfo HeightGrid(int cells, float step) {
+// cells x cells squares of side step from (x0, z0), facing up, at the heights height(x, z); the
+// diagonals alternate so that corners join four or eight triangles.
+template <class Height> MeshInfo Grid(int cells, float step, float x0, float z0, Height height) {
     MeshInfo info;
-    const float half = cells * step / 2;
     for (int i = 0; i <= cells; ++i)
         for (int j = 0; j <= cells; ++j) {
-            const float x = i * step - half, z = j * step - half;
-            AddInfoVertex(info, x, 0.4f * std::sin(1.3f * x + 0.2f) * std::cos(0.9f * z) + 0.07f * z, z);
+            const float x = x0 + i * step, z = z0 + j * step;
+            AddInfoVertex(info, x, height(x, z), z);
         }
     const int row = cells + 1;
     for (int i = 0; i < cells; ++i)
@@ -49,6 +47,14 @@ inline MeshInfo HeightGrid(int cells, float step) {
             }
         }
     return info;
+}
+
+// A grid centred on the origin whose heights roll so that no two neighbours share a plane.
+inline MeshInfo HeightGrid(int cells, float step) {
+    const float half = cells * step / 2;
+    return Grid(cells, step, -half, -half, [](float x, float z) {
+        return 0.4f * std::sin(1.3f * x + 0.2f) * std::cos(0.9f * z) + 0.07f * z;
+    });
 }
 
 // The earliest front-face crossing of a segment o + t d, 0 <= t <= 1, in double precision, edges

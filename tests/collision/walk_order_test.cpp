@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "height_grid.h"
 #include "scene.h"
 
 namespace lumo {
@@ -73,25 +74,9 @@ void ExpectSameHit(const Hit& want, bool hit, const Collision& got, const testin
     EXPECT_EQ(got.triangle, want.c.triangle) << where;
 }
 
-// A flat floor of cells x cells unit squares at y = 0 facing up, diagonals alternating.
+// A flat floor of cells x cells unit squares at y = 0 from the origin.
 MeshInfo Floor(int cells) {
-    MeshInfo info;
-    for (int i = 0; i <= cells; ++i)
-        for (int j = 0; j <= cells; ++j) AddInfoVertex(info, float(i), 0, float(j));
-    const int row = cells + 1;
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            const int a = i * row + j, b = a + 1, c = a + row + 1, d = a + row;
-            const int tri = int(info.triangles.size());
-            if ((i + j) % 2) {
-                AddInfoTriangle(info, tri, a, b, c, 1);
-                AddInfoTriangle(info, tri + 1, a, c, d, 1);
-            } else {
-                AddInfoTriangle(info, tri, a, b, d, 1);
-                AddInfoTriangle(info, tri + 1, b, c, d, 1);
-            }
-        }
-    return info;
+    return test::Grid(cells, 1, 0, 0, [](float, float) { return 0.0f; });
 }
 
 TEST(WalkOrder, ExactTiesOnSharedEdgesAndCornersKeepTheLaterTriangle) {
