@@ -30,6 +30,11 @@ bool DrawsThroughMeshDrawing(const Mesh& mesh) {
     return kind == typeid(Mesh) || kind == typeid(Sprite);
 }
 
+// Whether the object is exactly of kind T, told by the address of its type record alone: no name
+// comparison (which costs a string compare whenever the kinds differ). A kind whose record was
+// duplicated across shared objects answers false, and the caller then takes its general path.
+template <class T> bool SurelyExactly(const Entity& ent) { return &typeid(ent) == &typeid(T); }
+
 void Identity(float m[16]) {
     std::fill(m, m + 16, 0.0f);
     m[0] = m[5] = m[10] = m[15] = 1.0f;
@@ -342,8 +347,11 @@ void Camera::ListForRender(Entity* ent, Camera* cam, bool hidden) {
     ent->old_z = -ent->mat.grid[3][2];
     ent->old_mat = ent->mat;
 
-    // Most entities drawn are plain meshes: the exact type answers without a cast.
-    Mesh* mesh = typeid(*ent) == typeid(Mesh) ? static_cast<Mesh*>(ent) : dynamic_cast<Mesh*>(ent);
+    // Most entities drawn are plain meshes or sprites: the exact type answers without a cast.
+    Sprite* sprite = SurelyExactly<Sprite>(*ent) ? static_cast<Sprite*>(ent) : nullptr;
+    Mesh* mesh = sprite                      ? sprite
+                 : SurelyExactly<Mesh>(*ent) ? static_cast<Mesh*>(ent)
+                                             : dynamic_cast<Mesh*>(ent);
     if (!mesh) {
         TerrainKind* terrain = dynamic_cast<TerrainKind*>(ent);
         if (terrain && !hidden && terrain->brush.alpha != 0.0f) {
@@ -356,9 +364,8 @@ void Camera::ListForRender(Entity* ent, Camera* cam, bool hidden) {
     mesh->GetBounds();
     if (cam->SphereInFrustum(mesh, mesh) == 0.0f) return;
     // A plain mesh is never a sprite: only other kinds pay for the cast.
-    if (typeid(*mesh) != typeid(Mesh)) {
-        if (Sprite* sprite = dynamic_cast<Sprite*>(mesh); sprite && !PlaceSprite(*sprite, *cam)) return;
-    }
+    if (!sprite && !SurelyExactly<Mesh>(*mesh)) sprite = dynamic_cast<Sprite*>(mesh);
+    if (sprite && !PlaceSprite(*sprite, *cam)) return;
     // Alpha() also decides which surfaces draw blended, so it runs for every listed mesh.
     mesh->alpha_order = mesh->Alpha() ? mesh->EntityDistanceSquared(cam) : 0.0f;
     RenderListAdd(mesh);
@@ -381,7 +388,7 @@ void Camera::PrefetchEntityRender(Entity* const* next, std::size_t count) {
     }
     // The later steps read what earlier ones fetched; other kinds find their own way.
     const auto plain_mesh = [&](std::size_t at) -> const Mesh* {
-        if (at >= count || typeid(*next[at]) != typeid(Mesh)) return nullptr;
+        if (at >= count || !SurelyExactly<Mesh>(*next[at])) return nullptr;
         return static_cast<const Mesh*>(next[at]);
     };
     if (const Mesh* mesh = plain_mesh(mesh_at)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/camera.h"
 #include "core/seam.h"
@@ -97,7 +98,8 @@ bool PlaceSprite(Sprite& sprite, Camera& cam) {
     case 2: {
         UpdateSprite(cam, sprite);
         const Brush& b = sprite.brush;
-        AddTransformedSpriteToSurface(sprite, *SpriteBatch::GetSpriteBatch(b.tex[0], b.blend, sprite.order));
+        const SpriteBatch& batch = *SpriteBatch::FindSpriteBatch(b.tex[0], b.blend, sprite.order);
+        AppendSpriteQuad(sprite, *batch.surf, batch.unread_arrays);
         return false;
     }
     case 3:
@@ -139,37 +141,42 @@ void UpdateSprite(const Camera& cam, Sprite& sprite) {
 }
 
 void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf) {
+    AppendSpriteQuad(sprite, surf, true);
+}
+
+void AppendSpriteQuad(const Sprite& sprite, Surface& surf, bool unread_arrays) {
     const Surface* quad = sprite.GetSurface(1);
     const Brush& b = sprite.brush;
     const bool vertex_colours = (b.fx & 2) != 0;
     const bool vertex_alpha = vertex_colours && (b.fx & 32) != 0;
     const int base = surf.no_verts;
-    // Appended as AddVertex, VertexTexCoords and VertexColor would leave them, each array grown
-    // once per quad: this runs for every batched sprite of every frame.
-    const auto grow = [](std::vector<float>& v, std::size_t n) {
-        const std::size_t at = v.size();
-        v.resize(at + n);
-        return v.data() + at;
-    };
-    float* pos = grow(surf.vert_coords, 12);
-    grow(surf.vert_norm, 12); // zero normals, as resize leaves them
-    float* col = grow(surf.vert_col, 16);
-    float* uv0 = grow(surf.vert_tex_coords0, 8);
-    grow(surf.vert_tex_coords1, 8);
+
+    // The quad built here, then appended with one copy per array: this runs for every batched
+    // sprite of every frame, and the arrays keep their storage between frames.
+    float pos[12], col[16], uv0[8];
     const Matrix& m = sprite.mat_sp;
     for (int i = 0; i < 4; ++i) {
         // Matrix::Translate of the corner, stored as given: the matrix already holds GL's frame.
         const float x = quad_corners[i][0], y = quad_corners[i][1], z = 0;
         for (int c = 0; c < 3; ++c)
             pos[i * 3 + c] = m.grid[3][c] + (x * m.grid[0][c] + y * m.grid[1][c] + z * m.grid[2][c]);
-        uv0[i * 2] = quad ? quad->VertexU(i, 0) : 0.0f;
-        uv0[i * 2 + 1] = quad ? quad->VertexV(i, 0) : 0.0f;
+    }
+    // The quad's UV set 0 and colours as its accessors give them (0 for what it does not hold).
+    const auto slot = [quad](const std::vector<float>& arr, int i, int width) -> const float* {
+        if (!quad || i >= quad->no_verts || size_t(i + 1) * size_t(width) > arr.size()) return nullptr;
+        return &arr[size_t(i) * size_t(width)];
+    };
+    for (int i = 0; i < 4; ++i) {
+        const float* uv = quad ? slot(quad->vert_tex_coords0, i, 2) : nullptr;
+        uv0[i * 2] = uv ? uv[0] : 0.0f;
+        uv0[i * 2 + 1] = uv ? uv[1] : 0.0f;
         float* rgba = col + i * 4;
         if (vertex_colours && quad) {
-            rgba[0] = quad->VertexRed(i) / 255.0f;
-            rgba[1] = quad->VertexGreen(i) / 255.0f;
-            rgba[2] = quad->VertexBlue(i) / 255.0f;
-            rgba[3] = vertex_alpha ? quad->VertexAlpha(i) : b.alpha;
+            const float* qc = slot(quad->vert_col, i, 4);
+            rgba[0] = (qc ? qc[0] : 0.0f) * 255.0f / 255.0f;
+            rgba[1] = (qc ? qc[1] : 0.0f) * 255.0f / 255.0f;
+            rgba[2] = (qc ? qc[2] : 0.0f) * 255.0f / 255.0f;
+            rgba[3] = vertex_alpha ? (qc ? qc[3] : 0.0f) : b.alpha;
         } else {
             rgba[0] = b.red * 255.0f / 255.0f;
             rgba[1] = b.green * 255.0f / 255.0f;
@@ -177,10 +184,28 @@ void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf) {
             rgba[3] = b.alpha;
         }
     }
+    surf.vert_coords.insert(surf.vert_coords.end(), pos, pos + 12);
+    surf.vert_col.insert(surf.vert_col.end(), col, col + 16);
+    surf.vert_tex_coords0.insert(surf.vert_tex_coords0.end(), uv0, uv0 + 8);
+    if (unread_arrays) {
+        // The zero normals and UV set 1 that AddVertex leaves.
+        surf.vert_norm.resize(surf.vert_norm.size() + 12);
+        surf.vert_tex_coords1.resize(surf.vert_tex_coords1.size() + 8);
+    }
     surf.no_verts += 4;
     surf.reset_vbo |= 1 | 2 | 4 | 8;
-    surf.AddTriangle(base, base + 1, base + 2);
-    surf.AddTriangle(base, base + 2, base + 3);
+    if (base + 3 > 0xFFFF) {
+        // AddTriangle refuses the indices past 16 bits.
+        surf.AddTriangle(base, base + 1, base + 2);
+        surf.AddTriangle(base, base + 2, base + 3);
+        return;
+    }
+    // Triangles (0, 1, 2) and (0, 2, 3) of the quad, stored reversed as AddTriangle stores them.
+    const uint16_t v = uint16_t(base);
+    const uint16_t tris[6] = {uint16_t(v + 2), uint16_t(v + 1), v, uint16_t(v + 3), uint16_t(v + 2), v};
+    surf.tris.insert(surf.tris.end(), tris, tris + 6);
+    surf.no_tris += 2;
+    surf.reset_vbo |= 16;
 }
 
 } // namespace lumo

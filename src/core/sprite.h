@@ -61,5 +61,8 @@ void UpdateSprite(const Camera& cam, Sprite& sprite);
 // render list.
 bool PlaceSprite(Sprite& sprite, Camera& cam);
 void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf);
+// The same quad; without unread_arrays the surface gets no normals and no UV set 1 (a batch that
+// no shader and no second UV set reads: its normal array is off, full bright).
+void AppendSpriteQuad(const Sprite& sprite, Surface& surf, bool unread_arrays);
 
 } // namespace lumo

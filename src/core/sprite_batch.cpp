@@ -36,12 +36,28 @@ void SwapArrays(Surface& s, BatchArrays& a) {
     s.tris.swap(a.tris);
 }
 
+// Where in the list the batch found last stands: the sprites of a scene mostly come one key after
+// another. A batch with room for a key is the only one (another starts only when it is full).
+std::size_t last_found = 0;
+
+bool Fits(const SpriteBatch& b, const Texture* tex, int blend, int order) {
+    return b.tex == tex && b.blend == blend && b.order == order &&
+           b.surf->no_verts + 4 <= SpriteBatch::max_verts;
+}
+
 } // namespace
 
 Surface* SpriteBatch::GetSpriteBatch(Texture* tex, int blend, int order) {
-    for (SpriteBatch* b : batch_list) {
-        if (b->tex == tex && b->blend == blend && b->order == order && b->surf->no_verts + 4 <= max_verts)
-            return b->surf;
+    return FindSpriteBatch(tex, blend, order)->surf;
+}
+
+SpriteBatch* SpriteBatch::FindSpriteBatch(Texture* tex, int blend, int order) {
+    if (last_found < batch_list.size() && Fits(*batch_list[last_found], tex, blend, order))
+        return batch_list[last_found];
+    for (std::size_t i = 0; i < batch_list.size(); ++i) {
+        if (!Fits(*batch_list[i], tex, blend, order)) continue;
+        last_found = i;
+        return batch_list[i];
     }
     SpriteBatch* b = new SpriteBatch();
     b->tex = tex;
@@ -54,8 +70,10 @@ Surface* SpriteBatch::GetSpriteBatch(Texture* tex, int blend, int order) {
         SwapArrays(*b->surf, spare.back()); // empty arrays, capacity kept
         spare.pop_back();
     }
+    b->unread_arrays = b->surf->ShaderMat != nullptr || (tex && tex->coords != 0);
+    last_found = batch_list.size();
     batch_list.push_back(b);
-    return b->surf;
+    return b;
 }
 
 Mesh* SpriteBatch::CreateBatchMesh() {

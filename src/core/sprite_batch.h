@@ -19,6 +19,9 @@ class SpriteBatch {
     Texture* tex = nullptr;  // slot 0 of the sprites' brush; may be null (drawn untextured)
     int blend = 0;
     int order = 0;
+    // Whether the quads must carry the normals and UV set 1 that nothing else in the batch draw
+    // reads: a shader material may read them, a texture on UV set 1 reads the second set.
+    bool unread_arrays = true;
 
     inline static std::vector<SpriteBatch*> batch_list; // in creation order
 
@@ -33,6 +36,8 @@ class SpriteBatch {
     // The surface of the batch for these three values with room for one more quad; a new batch
     // when there is none.
     static Surface* GetSpriteBatch(Texture* tex, int blend, int order);
+    // The same, as the batch record.
+    static SpriteBatch* FindSpriteBatch(Texture* tex, int blend, int order);
     // A mesh outside every entity list that draws surf with the batch's texture, blend and order.
     Mesh* CreateBatchMesh();
     // Frees every batch (mesh, surface, record) and empties the list.
