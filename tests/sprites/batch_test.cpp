@@ -6,6 +6,7 @@
 #include "core/mesh.h"
 #include "core/texture.h"
 #include "effects/particle_batch.h"
+#include "effects/shader.h"
 #include "sprite_fixture.h"
 
 namespace lumo::test {
@@ -156,6 +157,60 @@ TEST_F(SpriteTest, ClearBatchesReleasesEachSurfaceExactlyOnce) {
         Surface::Release(b);
     }
     SpriteBatch::ClearBatches(); // nothing left: no effect
+}
+
+// A batch quad holds what the batch draw reads, equal to the quad laid into a surface of its own;
+// the zero normals and second UV set go only where a second UV set or a shader material reads them.
+TEST_F(SpriteTest, BatchQuadsCarryWhatTheirDrawReads) {
+    struct Case {
+        const char* name;
+        int uv_set; // of the sprite's texture
+        bool shader;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"texture on UV set 0", 0, false, false},
+        {"texture on UV set 1", 1, false, true},
+        {"shader material", 0, true, true},
+    };
+    Shader shader; // only its address is handed on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Global::ambient_shader = c.shader ? &shader : nullptr;
+        Camera* cam = Camera::CreateCamera(nullptr);
+        Texture* tex = new Texture();
+        tex->coords = c.uv_set;
+        for (int i = 0; i < 2; ++i) {
+            Sprite* s = Sprite::CreateSprite();
+            s->PositionEntity(float(i), 1, 10);
+            s->EntityTexture(tex);
+            s->EntityColorAlpha(200, 100, 50, 0.5f);
+            s->SpriteTexCoords(8, 0, 8, 8, 32, 32, 0);
+            s->SpriteRenderMode(2);
+        }
+        Walk(cam);
+        ASSERT_EQ(SpriteBatch::batch_list.size(), 1u);
+        const Surface& got = *SpriteBatch::batch_list[0]->surf;
+        const SurfacePtr held(new Surface());
+        Surface& want = *held;
+        for (Entity* e : Global::root_ent->child_list)
+            if (auto* s = dynamic_cast<Sprite*>(e)) AddTransformedSpriteToSurface(*s, want);
+        ASSERT_EQ(got.CountVertices(), 8);
+        EXPECT_EQ(got.CountTriangles(), want.CountTriangles());
+        EXPECT_EQ(got.vert_coords, want.vert_coords);
+        EXPECT_EQ(got.vert_col, want.vert_col);
+        EXPECT_EQ(got.vert_tex_coords0, want.vert_tex_coords0);
+        EXPECT_EQ(got.tris, want.tris);
+        EXPECT_EQ(got.vert_norm.size(), c.carried ? want.vert_norm.size() : 0u);
+        EXPECT_EQ(got.vert_tex_coords1.size(), c.carried ? want.vert_tex_coords1.size() : 0u);
+        for (int v = 0; v < 8; ++v) {
+            EXPECT_EQ(got.VertexNZ(v), 0.0f) << v;
+            EXPECT_EQ(got.VertexU(v, 1), 0.0f) << v;
+        }
+        SpriteBatch::ClearBatches();
+        tex->FreeTexture();
+    }
 }
 
 // Triangle indices are 16-bit: once a surface holds 16,384 quads, the same key starts a second batch
