@@ -145,7 +145,8 @@ void AddTransformedSpriteToSurface(const Sprite& sprite, Surface& surf) {
 }
 
 void AppendSpriteQuad(const Sprite& sprite, Surface& surf, bool unread_arrays) {
-    const Surface* quad = sprite.GetSurface(1);
+    // GetSurface(1), without the call.
+    const Surface* quad = sprite.no_surfs >= 1 && !sprite.surf_list.empty() ? sprite.surf_list[0] : nullptr;
     const Brush& b = sprite.brush;
     const bool vertex_colours = (b.fx & 2) != 0;
     const bool vertex_alpha = vertex_colours && (b.fx & 32) != 0;
