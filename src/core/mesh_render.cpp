@@ -650,25 +650,28 @@ void DrawMeshPositions(Mesh& mesh, bool from_buffers) {
     const bool buffers_loaded = glBindBuffer != nullptr && glGenBuffers != nullptr;
     const Material plain{1, 1, 1, 1, 0, 0, 1, 0, {}}; // positions only
     const Matrix& draw_mat = DrawMatrix(mesh);
+    const bool ranged = glDrawRangeElements != nullptr;
     bool pushed = false;
+    bool bound = true; // a buffer may be bound: the first draw from client arrays unbinds it
     for (size_t k = 0; k < mesh.surf_list.size(); ++k) {
         Surface* surf = mesh.surf_list[k];
         if (!surf) continue;
         Surface* anim_surf = AnimSurface(mesh, k);
         const Surface* pos_surf = (mesh.anim_render != 0 && anim_surf) ? anim_surf : surf;
         unsigned last_index = 0;
-        if (!ArraysCover(surf, pos_surf, plain, last_index)) continue;
+        // Buffers kept up to date are drawn on what they hold, as the mesh drawing does: a static
+        // volume drawn every frame never has its indices scanned again.
+        bool buffered = buffers_loaded && from_buffers && pos_surf == surf && surf->vbo_enabled == 1;
+        if (buffered) {
+            if (surf->reset_vbo != 0) surf->UpdateVBO();
+            buffered = BuffersCover(surf, pos_surf, plain, last_index);
+        }
+        if (!buffered && !ArraysCover(surf, pos_surf, plain, last_index)) continue;
         const GLsizei count = surf->no_tris * 3;
-        bool buffered = false;
-        if (buffers_loaded) {
-            if (from_buffers && pos_surf == surf && surf->vbo_enabled == 1) {
-                if (surf->reset_vbo != 0) surf->UpdateVBO();
-                // The buffers must still hold every index drawn and every vertex they name.
-                buffered = surf->vbo_indices >= unsigned(count) && surf->vbo_top_index == last_index &&
-                           surf->vbo_verts[0] > last_index;
-            }
+        if (buffers_loaded && (buffered || bound)) {
             glBindBuffer(GL_ARRAY_BUFFER, buffered ? surf->vbo_id[0] : 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffered ? surf->vbo_id[5] : 0);
+            bound = buffered;
         }
         glVertexPointer(3, GL_FLOAT, 0, buffered ? nullptr : pos_surf->vert_coords.data());
         if (!pushed) {
@@ -677,9 +680,15 @@ void DrawMeshPositions(Mesh& mesh, bool from_buffers) {
             glMultMatrixf(&draw_mat.grid[0][0]);
             pushed = true;
         }
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, buffered ? nullptr : surf->tris.data());
+        // The index range spares the driver a scan of the indices for their bounds.
+        const void* indices = buffered ? nullptr : surf->tris.data();
+        if (ranged) {
+            glDrawRangeElements(GL_TRIANGLES, 0, last_index, count, GL_UNSIGNED_SHORT, indices);
+        } else {
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, indices);
+        }
     }
-    if (buffers_loaded) {
+    if (bound) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }

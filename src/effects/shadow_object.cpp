@@ -118,23 +118,43 @@ void LinkNeighbours(std::vector<ShadowTriangle>& tris) {
     }
 }
 
-// Appends a known number of vertices and triangles to a volume surface, every array grown once,
-// with what AddVertex and AddTriangle store: position (x, y, -z), zero normal, white, zero UVs;
-// each triangle's corners in reverse. The caller keeps the indices below 65536.
-class VolumeAppender {
-  public:
-    VolumeAppender(Surface& s, int verts, int tris) : next_(s.no_verts) {
-        const std::size_t n = static_cast<std::size_t>(verts);
-        pos_ = Grow(s.vert_coords, n * 3, 0.0f);
-        Grow(s.vert_norm, n * 3, 0.0f);
-        Grow(s.vert_col, n * 4, 1.0f);
-        Grow(s.vert_tex_coords0, n * 2, 0.0f);
-        Grow(s.vert_tex_coords1, n * 2, 0.0f);
-        tri_ = Grow(s.tris, static_cast<std::size_t>(tris) * 3, std::uint16_t(0));
-        s.no_verts += verts;
-        s.no_tris += tris;
-        s.reset_vbo |= 1 | 2 | 4 | 8 | 16;
+// Grows a volume surface by a known number of vertices and triangles, every array once, with what
+// AddVertex and AddTriangle store besides positions and indices: zero normal, white, zero UVs.
+// The caller keeps the indices below 65536.
+void VolumeAppender(Surface& s, int verts, int tris) {
+    // Grown with zeros, which the compiler writes as a block; a fill of another value is a
+    // store per element, so the white is copied over the zeros in doubling blocks.
+    const auto grow = [](auto& v, std::size_t n) {
+        const std::size_t at = v.size();
+        v.resize(at + n);
+        return v.data() + at;
+    };
+    const std::size_t n = static_cast<std::size_t>(verts);
+    grow(s.vert_coords, n * 3);
+    grow(s.vert_norm, n * 3);
+    float* white = grow(s.vert_col, n * 4);
+    if (n > 0) {
+        white[0] = 1.0f;
+        for (std::size_t done = 1; done < n * 4;) {
+            const std::size_t step = std::min(done, n * 4 - done);
+            std::memcpy(white + done, white, step * sizeof(float));
+            done += step;
+        }
     }
+    grow(s.vert_tex_coords0, n * 2);
+    grow(s.vert_tex_coords1, n * 2);
+    grow(s.tris, static_cast<std::size_t>(tris) * 3);
+    s.no_verts += verts;
+    s.no_tris += tris;
+    s.reset_vbo |= 1 | 2 | 4 | 8 | 16;
+}
+
+// Writes positions (x, y, -z) and triangles (corners in reverse), as AddVertex and AddTriangle
+// would, into a surface grown beforehand, from its start.
+class VolumeWriter {
+  public:
+    explicit VolumeWriter(Surface& s) : pos_(s.vert_coords.data()), tri_(s.tris.data()) {}
+    int Written() const { return next_; }
     int Vertex(const float* p, int c) {
         *pos_++ = p[c * 3];
         *pos_++ = p[c * 3 + 1];
@@ -148,12 +168,7 @@ class VolumeAppender {
     }
 
   private:
-    template <class T> static T* Grow(std::vector<T>& v, std::size_t n, T value) {
-        const std::size_t at = v.size();
-        v.resize(at + n, value);
-        return v.data() + at;
-    }
-    int next_;
+    int next_ = 0;
     float* pos_;
     std::uint16_t* tri_;
 };
@@ -242,6 +257,7 @@ void ShadowObject::Init() {
             ++cnt_tris;
         }
     }
+    tri_verts.assign(triangles.size(), 0);
 
     LinkNeighbours(triangles);
     InitShadow();
@@ -299,17 +315,11 @@ Surface* ShadowObject::VolumeSurfaceFor(int count) {
     return surfs[volume_surf];
 }
 
-void ShadowObject::UpdateCaster() {
-    if (Static && VCreated) return;
-    VCreated = true;
-    if (!ShadowMesh || ShadowMesh->surf_list.empty()) return;
-    for (Surface* surf : ShadowMesh->surf_list) surf->ClearSurface(1, 1);
-    volume_surf = 0;
-    if (!Parent) return;
-    if (Parent->anim) UpdateAnim();
-
+void ShadowObject::PlaceCorners() {
     const Vec3 light{light_x, light_y, light_z};
-    const Matrix& mat = Parent->mat;
+    // A copy: the corners written below cannot then alias it, and what TransformVec works out of
+    // the matrix alone is worked out once for all of them.
+    const Matrix mat = Parent->mat;
     for (ShadowTriangle& t : triangles) {
         for (int c = 0; c < 3; ++c) {
             float x = t.v[c * 3], y = t.v[c * 3 + 1], z = t.v[c * 3 + 2];
@@ -321,35 +331,76 @@ void ShadowObject::UpdateCaster() {
         const Vec3 w0 = Corner(t.w, 0), w1 = Corner(t.w, 1), w2 = Corner(t.w, 2);
         t.culled = Dot(w0 - light, Cross(w2 - w1, w1 - w0)) > 0.0f;
     }
+}
+
+void ShadowObject::UpdateCaster() {
+    if (Static && VCreated) return;
+    VCreated = true;
+    if (!ShadowMesh || ShadowMesh->surf_list.empty()) return;
+    for (Surface* surf : ShadowMesh->surf_list) surf->ClearSurface(1, 1);
+    volume_surf = 0;
+    if (!Parent) return;
+    if (Parent->anim) UpdateAnim();
+    PlaceCorners();
+
+    const int cap_verts = (top_caps ? 3 : 0) + (parallel == 0 ? 3 : 0);
+    const int cap_tris = (top_caps ? 1 : 0) + (parallel == 0 ? 1 : 0);
+    const auto silhouette = [](const ShadowTriangle& t, int k) {
+        return !t.edge_ptr[k] || t.edge_ptr[k]->culled;
+    };
+
+    // First the size of every triangle's part, so that each volume surface grows once: a part
+    // that does not fit the surface being filled starts the next one.
+    tri_verts.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const ShadowTriangle& t = triangles[i];
+        int verts = 0;
+        if (!t.culled) {
+            verts = cap_verts;
+            for (int k = 0; k < 3; ++k) verts += silhouette(t, k) ? 4 : 0;
+        }
+        tri_verts[i] = verts;
+    }
+    const auto tris_of = [cap_verts, cap_tris](int verts) { return (verts - cap_verts) / 2 + cap_tris; };
+    {
+        int verts = 0, tris = 0;
+        Surface* surf = ShadowMesh->surf_list[0];
+        for (int n : tri_verts) {
+            if (n == 0) continue;
+            Surface* next = VolumeSurfaceFor(verts + n);
+            if (next != surf) {
+                VolumeAppender(*surf, verts, tris);
+                surf = next;
+                verts = tris = 0;
+            }
+            verts += n;
+            tris += tris_of(n);
+        }
+        VolumeAppender(*surf, verts, tris);
+    }
 
     const float vl = VolumeLength;
-    const int cap_verts = (top_caps ? 3 : 0) + (parallel == 0 ? 3 : 0);
-    for (const ShadowTriangle& t : triangles) {
-        if (t.culled) continue;
+    volume_surf = 0;
+    Surface* surf = ShadowMesh->surf_list[0];
+    VolumeWriter out(*surf);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (tri_verts[i] == 0) continue;
+        if (out.Written() + tri_verts[i] > surf->no_verts) {
+            surf = ShadowMesh->surf_list[++volume_surf];
+            out = VolumeWriter(*surf);
+        }
+        const ShadowTriangle& t = triangles[i];
         float e[9];
-        for (int i = 0; i < 9; ++i) {
-            const float l = i % 3 == 0 ? light_x : i % 3 == 1 ? light_y : light_z;
-            e[i] = t.w[i] + (t.w[i] - l) * vl;
+        for (int j = 0; j < 9; ++j) {
+            const float l = j % 3 == 0 ? light_x : j % 3 == 1 ? light_y : light_z;
+            e[j] = t.w[j] + (t.w[j] - l) * vl;
         }
-        bool silhouette[3];
-        int verts = cap_verts;
-        for (int k = 0; k < 3; ++k) {
-            silhouette[k] = !t.edge_ptr[k] || t.edge_ptr[k]->culled;
-            if (silhouette[k]) verts += 4;
-        }
-        if (verts == 0) continue;
-        Surface* surf = VolumeSurfaceFor(verts);
-        // The triangle's vertices and triangles are appended in one step each, as AddVertex and
-        // AddTriangle would leave them: every volume is rebuilt every frame.
-        int tri_count = (top_caps ? 1 : 0) + (parallel == 0 ? 1 : 0);
-        for (bool edge : silhouette) tri_count += edge ? 2 : 0;
-        VolumeAppender out(*surf, verts, tri_count);
 
         // Side walls: the edge's corners a, b and their extrusions, as (a, Ea, Eb), (a, Eb, b);
         // edge 2 runs from corner 0 to corner 2, so its pair turns the other way.
         static constexpr int ends[3][2] = {{0, 1}, {1, 2}, {0, 2}};
         for (int k = 0; k < 3; ++k) {
-            if (!silhouette[k]) continue;
+            if (!silhouette(t, k)) continue;
             const int a = out.Vertex(t.w, ends[k][0]);
             const int b = out.Vertex(t.w, ends[k][1]);
             const int ea = out.Vertex(e, ends[k][0]);
@@ -409,24 +460,48 @@ void ShadowObject::Update(Camera* cam) {
     cam->CameraClsMode(cls_color, cls_zbuffer);
 }
 
-void ShadowObject::RenderVolume() {
+namespace {
+
+// The state the volume passes turn off, put back when they are done.
+class VolumeState {
+  public:
     // The stencil passes read positions only: lighting and the other arrays would cost every
-    // volume vertex work that changes nothing. Static volumes draw from buffers.
-    const GLboolean lighting = glIsEnabled(GL_LIGHTING), normals = glIsEnabled(GL_NORMAL_ARRAY);
-    const GLboolean colours = glIsEnabled(GL_COLOR_ARRAY), uvs = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_LIGHTING);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.0f, 4.0f);
+    // volume vertex work that changes nothing.
+    VolumeState()
+        : lighting_(glIsEnabled(GL_LIGHTING)), normals_(glIsEnabled(GL_NORMAL_ARRAY)),
+          colours_(glIsEnabled(GL_COLOR_ARRAY)), uvs_(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) {
+        glDisable(GL_LIGHTING);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, 4.0f);
+    }
+    ~VolumeState() {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (lighting_) glEnable(GL_LIGHTING);
+        if (normals_) glEnableClientState(GL_NORMAL_ARRAY);
+        if (colours_) glEnableClientState(GL_COLOR_ARRAY);
+        if (uvs_) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    VolumeState(const VolumeState&) = delete;
+    VolumeState& operator=(const VolumeState&) = delete;
+
+  private:
+    GLboolean lighting_, normals_, colours_, uvs_;
+};
+
+} // namespace
+
+void ShadowObject::DrawVolumes() {
+    // Static volumes draw from buffers.
     for (ShadowObject* so : shadow_list)
         if (so->Render && so->ShadowMesh) DrawMeshPositions(*so->ShadowMesh, so->Static != 0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    if (lighting) glEnable(GL_LIGHTING);
-    if (normals) glEnableClientState(GL_NORMAL_ARRAY);
-    if (colours) glEnableClientState(GL_COLOR_ARRAY);
-    if (uvs) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void ShadowObject::RenderVolume() {
+    const VolumeState state;
+    DrawVolumes();
 }
 
 void ShadowObject::ShadowRenderWorldZFail() {
@@ -449,12 +524,14 @@ void ShadowObject::ShadowRenderWorldZFail() {
         RenderVolume();
         glEnable(GL_CULL_FACE);
     } else {
+        // Both passes in one set-up of the volume state.
+        const VolumeState state;
         glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
         glCullFace(GL_BACK);
-        RenderVolume();
+        DrawVolumes();
         glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
         glCullFace(GL_FRONT);
-        RenderVolume();
+        DrawVolumes();
     }
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -73,6 +73,13 @@ class ShadowObject {
     Surface* VolumeSurfaceFor(int count);
     std::size_t volume_surf = 0; // index in ShadowMesh's surfaces being filled
 
+    // Every volume built for the current light, in the state the caller set up.
+    static void DrawVolumes();
+    // World corners and the lit test of every triangle.
+    void PlaceCorners();
+    // Volume vertices of every triangle, 0 for a culled one: kept so that no volume allocates.
+    std::vector<int> tri_verts;
+
     // Every shadow object not yet freed, in shadow_list or taken out of it.
     inline static std::vector<ShadowObject*> live;
 };
