@@ -1,5 +1,6 @@
 // Shadow objects without read-back: neighbour links, the triangles of a silhouette volume, static
 // casters, the light's range, and what freeing casters and shadows leaves behind.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -275,6 +276,31 @@ TEST_F(ShadowObjectTest, LargeVolumesSpillIntoMoreSurfaces) {
     EXPECT_GT(so->ShadowVolume->no_tris, 0);
     for (std::size_t i = 1; i < so->ShadowMesh->surf_list.size(); ++i)
         EXPECT_EQ(so->ShadowMesh->surf_list[i]->no_verts, 0);
+}
+
+TEST_F(ShadowObjectTest, SpilledVolumeKeepsEveryTrianglesPartWhole) {
+    // A near light, so that every corner is pushed out by its own distance: the volume over several
+    // surfaces has the walls and caps of every lit triangle, and each surface uses every vertex it
+    // holds, so that no triangle's part is split between two surfaces or left unwritten.
+    Mesh* sphere = Mesh::CreateSphere(100, nullptr);
+    ShadowObject* so = ShadowObject::CreateShadow(sphere, false);
+    BuildVolume(so, 0.5f, 3, -0.25f);
+    ASSERT_GE(so->ShadowMesh->surf_list.size(), 2u);
+    int expected = 0;
+    for (const ShadowTriangle& t : so->triangles) {
+        if (t.culled) continue;
+        expected += 2;
+        for (const ShadowTriangle* n : t.edge_ptr) expected += !n || n->culled ? 2 : 0;
+    }
+    EXPECT_EQ(VolumeTriangles(so), expected);
+    for (const Surface* s : so->ShadowMesh->surf_list) {
+        std::vector<bool> used(std::size_t(s->no_verts), false);
+        for (uint16_t i : s->tris) {
+            ASSERT_LT(i, s->no_verts);
+            used[i] = true;
+        }
+        EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
+    }
 }
 
 TEST_F(ShadowObjectTest, AnimatedCasterCastsItsAnimatedPose) {
