@@ -18,6 +18,7 @@
 #include "core/pivot.h"
 #include "core/surface.h"
 #include "support/bench_display.h"
+#include "support/peer_lcg.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ using namespace lumo;
 constexpr int kWarmUp = 50;
 constexpr int kBlock = 100;
 
-// The peer's generator: u in [0, 1) from the top 24 bits.
-struct Lcg {
-    std::uint32_t s;
-    double Range(double a, double b) {
-        s = s * 1664525u + 1013904223u;
-        return a + (b - a) * (double(s >> 8) / 16777216.0);
-    }
-};
+using bench::Lcg;
 
 struct Box {
     float x0, x1, z0, z1, h;

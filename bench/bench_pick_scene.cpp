@@ -22,6 +22,7 @@
 #include "physics/pick.h"
 #include "support/bench_display.h"
 #include "support/count_allocations.h"
+#include "support/peer_lcg.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ constexpr int kCells = 224;
 constexpr int kPicks = 2000;
 constexpr float kPi = 3.14159265358979f;
 
-// s = s * 1664525 + 1013904223 (mod 2^32), u = (s >> 8) / 2^24.
-struct Lcg {
-    std::uint32_t s;
-    double Uniform() {
-        s = s * 1664525u + 1013904223u;
-        return double(s >> 8) / double(1u << 24);
-    }
-};
+using bench::Lcg;
 
 // Left-handed with +y up like the engine, so the peer's coordinates and windings stand as they are:
 // (a, c, b) and (b, c, d) face +y.
