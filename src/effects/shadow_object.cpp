@@ -121,7 +121,7 @@ void LinkNeighbours(std::vector<ShadowTriangle>& tris) {
 // Grows a volume surface by a known number of vertices and triangles, every array once, with what
 // AddVertex and AddTriangle store besides positions and indices: zero normal, white, zero UVs.
 // The caller keeps the indices below 65536.
-void VolumeAppender(Surface& s, int verts, int tris) {
+void GrowVolumeSurface(Surface& s, int verts, int tris) {
     // Grown with zeros, which the compiler writes as a block; a fill of another value is a
     // store per element, so the white is copied over the zeros in doubling blocks.
     const auto grow = [](auto& v, std::size_t n) {
@@ -369,14 +369,14 @@ void ShadowObject::UpdateCaster() {
             if (n == 0) continue;
             Surface* next = VolumeSurfaceFor(verts + n);
             if (next != surf) {
-                VolumeAppender(*surf, verts, tris);
+                GrowVolumeSurface(*surf, verts, tris);
                 surf = next;
                 verts = tris = 0;
             }
             verts += n;
             tris += tris_of(n);
         }
-        VolumeAppender(*surf, verts, tris);
+        GrowVolumeSurface(*surf, verts, tris);
     }
 
     const float vl = VolumeLength;
