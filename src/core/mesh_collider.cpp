@@ -288,9 +288,7 @@ std::unique_ptr<MeshColliderNode> MeshCollider::CreateNode(int* first, int n, Bu
     return node;
 }
 
-bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform& t,
-                               Collision& collision) const {
-    if (!root) return false;
+Box MeshCollider::PrepareSweep(const Line& sweep, float radius, const Transform& t, LocalSweep& ls) {
     // The box of the sweep's two ends grown by the radius (Box::Update and Box::Expand to the same
     // bits, inlined: this runs for every query).
     const Vector end = sweep.o + sweep.d;
@@ -310,7 +308,6 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     // In local space the sphere may be stretched: the Frobenius norm of the inverse basis bounds
     // how far. The slack covers rounding between the two spaces and the small penetration a
     // hit may start with.
-    LocalSweep ls;
     float stretch;
     if (identity) {
         // What the identity's products give, but for the sign of a zero.
@@ -340,6 +337,14 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
     ls.identity = identity;
     ls.sizes = SizesOf(sweep);
+    return local;
+}
+
+bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform& t,
+                               Collision& collision) const {
+    if (!root) return false;
+    LocalSweep ls;
+    const Box local = PrepareSweep(sweep, radius, t, ls);
     // Made once the tree has answered one query for every 32 triangles: only a tree queried often
     // for its size pays for the making, and one remade for every query or every frame (a
     // terrain's, a changing mesh's) keeps to the flat walk rather than pay for it again and again.
@@ -349,7 +354,7 @@ bool MeshCollider::CollideTree(const Line& sweep, float radius, const Transform&
     if (size_t(queries) < queries_before_wide && size_t(++queries) == queries_before_wide &&
         flat_triangles.size() < size_t(1) << 26)
         BuildQueryTree();
-    ls.shaped = Shaped(identity);
+    ls.shaped = Shaped(ls.identity);
     return !wide_nodes.empty() ? CollideWide(local, ls, sweep, radius, t, collision)
                                : CollideFlat(local, ls, sweep, radius, t, collision);
 }
@@ -704,29 +709,9 @@ inline bool RayEntry(const Box& box, const RaySlabs& ray, float last, float& ent
 
 bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& collision) const {
     if (!root) return false;
-    // The set-up of CollideTree with a radius of 0, to the same bits.
-    Box query;
-    query.a = query.b = ray.o;
-    UpdateBox(query, ray.o + ray.d);
-    query.Expand(0);
-    const bool identity = IsIdentity(t);
-    const Transform inverse = identity ? Transform() : t.Inverse();
-    Box local = identity ? query : TransformedBox(inverse, query);
     LocalSweep ls;
-    ls.o = inverse * ray.o;
-    ls.d = inverse * (ray.o + ray.d) - ls.o;
-    for (float Vector::*axis : {&Vector::x, &Vector::y, &Vector::z})
-        ls.inv_d.*axis = ls.d.*axis != 0 ? 1 / ls.d.*axis : 0;
-    const MMatrix& m = inverse.m;
-    const float stretch = std::sqrt(m.i.Dot(m.i) + m.j.Dot(m.j) + m.k.Dot(m.k));
-    const float extent =
-        std::max({std::fabs(ls.o.x), std::fabs(ls.o.y), std::fabs(ls.o.z), std::fabs(ls.o.x + ls.d.x),
-                  std::fabs(ls.o.y + ls.d.y), std::fabs(ls.o.z + ls.d.z)});
-    ls.grow = segment_slack * stretch * (1 + segment_slack) + extent * 1e-5f;
-    if (!identity) local.Expand(segment_slack * stretch + extent * 1e-5f);
-    ls.identity = identity;
-    ls.sizes = SizesOf(ray);
-    ls.shaped = Shaped(identity);
+    const Box local = PrepareSweep(ray, 0, t, ls);
+    ls.shaped = Shaped(ls.identity);
 
     // CollideTree visits leaves in flat order, and of two hits at the same time the later one
     // stays: here a tie goes to the larger place in flat_triangles, whatever the visiting order.
@@ -790,8 +775,8 @@ bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& co
                     const Vector& v0 = vertices[tr.c0];
                     const Vector& v1 = vertices[tr.c1];
                     const Vector& v2 = vertices[tr.c2];
-                    h = identity ? TriangleCollide(trial, ray, 0, v0, v1, v2)
-                                 : TriangleCollide(trial, ray, 0, t * v0, t * v1, t * v2);
+                    h = ls.identity ? TriangleCollide(trial, ray, 0, v0, v1, v2)
+                                    : TriangleCollide(trial, ray, 0, t * v0, t * v1, t * v2);
                 }
                 const int place = node.first + k;
                 if (h && (trial.time < collision.time || place > best)) {

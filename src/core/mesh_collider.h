@@ -111,6 +111,9 @@ class MeshCollider {
     };
     std::unique_ptr<MeshColliderNode> CreateNode(int* first, int n, BuildScratch& scratch);
     void Flatten(const MeshColliderNode& node, const BuildScratch& scratch);
+    // Fills ls for a sweep of radius in test space (t maps local space there) and returns the
+    // sweep's box in local space; leaves ls.shaped to the caller.
+    static Box PrepareSweep(const Line& sweep, float radius, const Transform& t, LocalSweep& ls);
     void BuildQueryTree() const;
     int SplitQueryNode(std::vector<FlatNode>& query_nodes, int first, int n, int depth, float reach) const;
     int Widen(const std::vector<FlatNode>& query_nodes, int node) const;
