@@ -568,6 +568,17 @@ bool MeshCollider::CollideWide(const Box& query, const LocalSweep& local, const 
     }
 }
 
+bool MeshCollider::HitTriangle(Collision& collision, const Line& sweep, float radius, int i,
+                               const LocalSweep& local, const Transform& t) const {
+    if (local.shaped) return TriangleCollide(collision, sweep, radius, shapes[size_t(i)], local.sizes);
+    const MeshInfo::Triangle& tr = triangles[size_t(i)];
+    const Vector& v0 = vertices[size_t(tr.c0)];
+    const Vector& v1 = vertices[size_t(tr.c1)];
+    const Vector& v2 = vertices[size_t(tr.c2)];
+    return local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
+                          : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
+}
+
 bool MeshCollider::CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
                                const Line& sweep, float radius, const Transform& t, Collision& collision,
                                int& best) const {
@@ -587,17 +598,7 @@ bool MeshCollider::CollideLeaf(const FlatTriangle* run, int count, const Box& qu
         const float kept = collision.time;
         const bool earlier = place < best;
         if (earlier) collision.time = std::nextafter(kept, -std::numeric_limits<float>::infinity());
-        bool h;
-        if (local.shaped) {
-            h = TriangleCollide(collision, sweep, radius, shapes[size_t(i)], local.sizes);
-        } else {
-            const Vector& v0 = vertices[size_t(tr.c0)];
-            const Vector& v1 = vertices[size_t(tr.c1)];
-            const Vector& v2 = vertices[size_t(tr.c2)];
-            h = local.identity ? TriangleCollide(collision, sweep, radius, v0, v1, v2)
-                               : TriangleCollide(collision, sweep, radius, t * v0, t * v1, t * v2);
-        }
-        if (h) {
+        if (HitTriangle(collision, sweep, radius, i, local, t)) {
             collision.surface = tr.surface;
             collision.triangle = tr.tri;
             best = place;
@@ -768,16 +769,7 @@ bool MeshCollider::CollideRay(const Line& ray, const Transform& t, Collision& co
                 const int i = run[k].position;
                 const MeshInfo::Triangle& tr = triangles[i];
                 Collision trial = collision;
-                bool h;
-                if (ls.shaped) {
-                    h = TriangleCollide(trial, ray, 0, shapes[i], ls.sizes);
-                } else {
-                    const Vector& v0 = vertices[tr.c0];
-                    const Vector& v1 = vertices[tr.c1];
-                    const Vector& v2 = vertices[tr.c2];
-                    h = ls.identity ? TriangleCollide(trial, ray, 0, v0, v1, v2)
-                                    : TriangleCollide(trial, ray, 0, t * v0, t * v1, t * v2);
-                }
+                const bool h = HitTriangle(trial, ray, 0, i, ls, t);
                 const int place = node.first + k;
                 if (h && (trial.time < collision.time || place > best)) {
                     collision = trial;

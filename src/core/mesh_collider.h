@@ -121,6 +121,9 @@ class MeshCollider {
                      const Transform& t, Collision& collision) const;
     bool CollideWide(const Box& query, const LocalSweep& local, const Line& sweep, float radius,
                      const Transform& t, Collision& collision) const;
+    // The sweep against triangle i (a position in triangles), recorded in collision if kept.
+    bool HitTriangle(Collision& collision, const Line& sweep, float radius, int i, const LocalSweep& local,
+                     const Transform& t) const;
     bool CollideLeaf(const FlatTriangle* run, int count, const Box& query, const LocalSweep& local,
                      const Line& sweep, float radius, const Transform& t, Collision& collision,
                      int& best) const;
