@@ -392,15 +392,33 @@ inline void Slab(float a, float b, float o, float d, float inv_d, float grow, fl
 // little more than the rounded box). Anything not finite is never culled here. The slabs only
 // narrow [first, last], so testing it once after all three axes decides as testing it after
 // each would; with no early way out there is no branch to mispredict.
+// Also gives entry, where along the segment the slabs begin.
 inline bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
-                           float last) {
+                           float last, float& entry) {
     float first = 0;
     bool inside = true;
     Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, first, last, inside);
     Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, first, last, inside);
     Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, first, last, inside);
+    entry = first;
     return inside & !(first > last);
 }
+
+inline bool SegmentReaches(const Box& box, const Vector& o, const Vector& d, const Vector& inv_d, float grow,
+                           float last) {
+    float entry;
+    return SegmentReaches(box, o, d, inv_d, grow, last, entry);
+}
+
+#if !defined(__SSE2__)
+// Lane k of a wide node's boxes.
+inline Box LaneBox(const float (&lo)[3][4], const float (&hi)[3][4], int k) {
+    Box box;
+    box.a = Vector(lo[0][k], lo[1][k], lo[2][k]);
+    box.b = Vector(hi[0][k], hi[1][k], hi[2][k]);
+    return box;
+}
+#endif
 
 // Overlap and SegmentReaches for the four lanes of a wide node, to the same bits. Returns the lanes that pass
 // as a mask and where along the sweep each is first reached.
@@ -437,16 +455,8 @@ inline unsigned TestLanes(const float (&lo)[3][4], const float (&hi)[3][4], cons
 #else
     unsigned mask = 0;
     for (int k = 0; k < 4; ++k) {
-        Box box;
-        box.a = Vector(lo[0][k], lo[1][k], lo[2][k]);
-        box.b = Vector(hi[0][k], hi[1][k], hi[2][k]);
-        float reach = 0, end = last;
-        bool inside = true;
-        Slab(box.a.x, box.b.x, o.x, d.x, inv_d.x, grow, reach, end, inside);
-        Slab(box.a.y, box.b.y, o.y, d.y, inv_d.y, grow, reach, end, inside);
-        Slab(box.a.z, box.b.z, o.z, d.z, inv_d.z, grow, reach, end, inside);
-        first[k] = reach;
-        mask |= unsigned(Overlap(box, query) & inside & !(reach > end)) << k;
+        const Box box = LaneBox(lo, hi, k);
+        mask |= unsigned(Overlap(box, query) & SegmentReaches(box, o, d, inv_d, grow, last, first[k])) << k;
     }
     return mask;
 #endif
@@ -465,12 +475,7 @@ inline unsigned OverlapLanes(const float (&lo)[3][4], const float (&hi)[3][4], c
     return unsigned(_mm_movemask_ps(pass));
 #else
     unsigned mask = 0;
-    for (int k = 0; k < 4; ++k) {
-        Box box;
-        box.a = Vector(lo[0][k], lo[1][k], lo[2][k]);
-        box.b = Vector(hi[0][k], hi[1][k], hi[2][k]);
-        mask |= unsigned(Overlap(box, query)) << k;
-    }
+    for (int k = 0; k < 4; ++k) mask |= unsigned(Overlap(LaneBox(lo, hi, k), query)) << k;
     return mask;
 #endif
 }
@@ -696,13 +701,7 @@ RaySlabs MakeRaySlabs(const Vector& o, const Vector& d, const Vector& inv_d, flo
 }
 
 inline bool RayEntry(const Box& box, const RaySlabs& ray, float last, float& entry) {
-    float first = 0;
-    bool inside = true;
-    Slab(box.a.x, box.b.x, ray.o.x, ray.d.x, ray.inv_d.x, ray.grow, first, last, inside);
-    Slab(box.a.y, box.b.y, ray.o.y, ray.d.y, ray.inv_d.y, ray.grow, first, last, inside);
-    Slab(box.a.z, box.b.z, ray.o.z, ray.d.z, ray.inv_d.z, ray.grow, first, last, inside);
-    entry = first;
-    return inside & !(first > last);
+    return SegmentReaches(box, ray.o, ray.d, ray.inv_d, ray.grow, last, entry);
 }
 #endif
 
