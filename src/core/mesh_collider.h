@@ -47,7 +47,7 @@ class MeshCollider {
 
     // CollideTree for a sweep of radius 0 (a pick's ray), to the same result: children nearest
     // first, each skipped once the best hit so far comes before it, triangles culled by their
-    // bounds along the ray too. Allocates nothing.
+    // bounds along the ray too. Allocates only where CollideTree does (the triangles' shapes).
     bool CollideRay(const Line& ray, const Transform& t, Collision& collision) const;
 
   private:

@@ -248,23 +248,30 @@ bool ProjectPoint(float x, float y, float z, const float modelview[16], const fl
     return true;
 }
 
-bool UnprojectPoint(float wx, float wy, float wz, const float modelview[16], const float projection[16],
-                    const int viewport[4], float& x, float& y, float& z) {
+bool UnprojectWithInverse(float wx, float wy, float wz, const float inverse[16], const int viewport[4],
+                          float& x, float& y, float& z) {
     x = y = z = 0.0f;
     // An empty viewport (none captured yet) maps no window point back.
     if (viewport[2] == 0 || viewport[3] == 0) return false;
     const float n[4] = {2 * (wx - viewport[0]) / viewport[2] - 1, 2 * (wy - viewport[1]) / viewport[3] - 1,
                         2 * wz - 1, 1.0f};
-    float f[16];
-    MultMatrices4(f, projection, modelview);
-    if (!InvertMatrix(f, f)) return false;
     float v[4];
-    TransformPoint4(v, f, n);
+    TransformPoint4(v, inverse, n);
     if (v[3] == 0.0f) return false;
     x = v[0] / v[3];
     y = v[1] / v[3];
     z = v[2] / v[3];
     return true;
+}
+
+bool UnprojectPoint(float wx, float wy, float wz, const float modelview[16], const float projection[16],
+                    const int viewport[4], float& x, float& y, float& z) {
+    x = y = z = 0.0f;
+    if (viewport[2] == 0 || viewport[3] == 0) return false;
+    float f[16];
+    MultMatrices4(f, projection, modelview);
+    if (!InvertMatrix(f, f)) return false;
+    return UnprojectWithInverse(wx, wy, wz, f, viewport, x, y, z);
 }
 
 } // namespace lumo

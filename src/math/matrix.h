@@ -86,6 +86,10 @@ bool ProjectPoint(float x, float y, float z, const float modelview[16], const fl
 // false when projection x modelview is singular or the resulting w is 0; outputs are then 0.
 bool UnprojectPoint(float wx, float wy, float wz, const float modelview[16], const float projection[16],
                     const int viewport[4], float& x, float& y, float& z);
+// UnprojectPoint with the inverse of projection x modelview already worked out (for many points
+// of one view).
+bool UnprojectWithInverse(float wx, float wy, float wz, const float inverse[16], const int viewport[4],
+                          float& x, float& y, float& z);
 void TransformPoint4(float out[4], const float m[16], const float in[4]);
 void MultMatrices4(float out[16], const float p[16], const float q[16]);
 

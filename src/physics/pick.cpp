@@ -51,15 +51,7 @@ void Follow(ViewInverse& view, const float modelview[16], const float projection
 void Unproject(const ViewInverse& view, float wx, float wy, float wz, const int viewport[4], float& x,
                float& y, float& z) {
     x = y = z = 0.0f;
-    if (viewport[2] == 0 || viewport[3] == 0 || !view.invertible) return;
-    const float n[4] = {2 * (wx - viewport[0]) / viewport[2] - 1, 2 * (wy - viewport[1]) / viewport[3] - 1,
-                        2 * wz - 1, 1.0f};
-    float v[4];
-    TransformPoint4(v, view.inverse, n);
-    if (v[3] == 0.0f) return;
-    x = v[0] / v[3];
-    y = v[1] / v[3];
-    z = v[2] / v[3];
+    if (view.invertible) UnprojectWithInverse(wx, wy, wz, view.inverse, viewport, x, y, z);
 }
 
 } // namespace
