@@ -17,10 +17,7 @@ void InspectorTest::SetUp() {
     ASSERT_TRUE(platform::GraphicsOpen());
     CleanWorld();
     // The overlay handles stay as the last test left them: retired by the clean world.
-    TDebug::debug_child_no = 0;
-    TDebug::debug_surf_no = 0;
-    TDebug::debug_page = 1;
-    TDebug::debug_markers = 1;
+    ResetSelection();
     platform::hooks::ClearInputScript();
     platform::FlushKeys();
 }
@@ -35,6 +32,13 @@ void InspectorTest::CleanWorld() {
     TGlobal::ClearWorld(1, 1, 1);
     ResetEngine();
     SyncCursors();
+}
+
+void InspectorTest::ResetSelection() {
+    TDebug::debug_child_no = 0;
+    TDebug::debug_surf_no = 0;
+    TDebug::debug_page = 1;
+    TDebug::debug_markers = 1;
 }
 
 void InspectorTest::Blank() {

@@ -21,6 +21,8 @@ class InspectorTest : public ::testing::Test {
     void TearDown() override;
     // Frees the world through the layer and resets the engine.
     static void CleanWorld();
+    // The inspector's selection, page and markers at their start values.
+    static void ResetSelection();
     // A black back buffer, so that only what is drawn next shows.
     static void Blank();
     static ScreenText Frame();

@@ -65,10 +65,7 @@ TEST_F(InspectorTest, KeypadWalksTheSelectionWithinItsBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TDebug::debug_child_no = 0;
-        TDebug::debug_surf_no = 0;
-        TDebug::debug_page = 1;
-        TDebug::debug_markers = 1;
+        ResetSelection();
         const Ref<TEntity> sel = Walk(fam.top, nullptr, c.frames);
         EXPECT_EQ(TDebug::debug_child_no, c.child_no);
         EXPECT_EQ(TDebug::debug_surf_no, c.surf_no);
