@@ -3,6 +3,8 @@
 
 #include <GL/glew.h>
 
+#include <sstream>
+
 #include "layer/layer_state.h"
 #include "platform/system.h"
 
@@ -77,16 +79,8 @@ int THardwareInfo::GetInfo() {
 
 std::vector<std::string> THardwareInfo::ExtensionLines(const std::string& extensions) {
     std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < extensions.size()) {
-        const std::size_t space = extensions.find(' ', pos);
-        if (space == std::string::npos) {
-            lines.push_back(extensions.substr(pos));
-            break;
-        }
-        lines.push_back(extensions.substr(pos, space - pos));
-        pos = space + 1;
-    }
+    std::istringstream in(extensions);
+    for (std::string name; std::getline(in, name, ' ');) lines.push_back(name);
     return lines;
 }
 
