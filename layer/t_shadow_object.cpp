@@ -7,6 +7,7 @@
 #include "flat/flat.h"
 #include "flat/ids.h"
 #include "layer/bound_field.h"
+#include "layer/entity_handle.h"
 #include "layer/layer_state.h"
 #include "layer/mirror.h"
 #include "layer/t_camera.h"
@@ -53,9 +54,8 @@ void TShadowObject::InitFields() {
     BindFields(*this, kChars, [so](int id) { return ShadowObjectFieldChar(so, id); });
     BindFields(*this, kInts, [so](int id) { return ShadowObjectFieldInt(so, id); });
     Parent = MeshHandle(ShadowObjectFieldMesh(so, SHADOWOBJECT_Parent));
-    Mesh* shadow_mesh = ShadowObjectFieldMesh(so, SHADOWOBJECT_ShadowMesh);
-    ShadowMesh = MeshHandle(shadow_mesh);
-    if (!ShadowMesh && shadow_mesh) ShadowMesh = TMesh::CreateObject(EntityOf(shadow_mesh));
+    // The engine makes the shadow mesh itself: it may have no handle yet.
+    ShadowMesh = RefCast<TMesh>(EntityHandle(EntityOf(ShadowObjectFieldMesh(so, SHADOWOBJECT_ShadowMesh))));
     ShadowVolume = TSurface::LookUpOrCreate(ShadowObjectFieldSurface(so, SHADOWOBJECT_ShadowVolume));
     AddList_();
     exists = 1;
