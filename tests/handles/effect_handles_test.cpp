@@ -20,8 +20,6 @@ namespace {
 // Voxel sprites and fluid surfaces need a GL context.
 using EffectHandleTest = LayerGLTest;
 
-bool InList(const TListBase& list, const THandle& h) { return h.SlotIn(&list) >= 0; }
-
 TEST_F(EffectHandleTest, CopiesHaveTheirSourcesTypeAndEveryStepKeepsTheMirrors) {
     const Ref<TPivot> particle = TPivot::CreatePivot();
     const Ref<TFluid> fluid = TFluid::CreateFluid();

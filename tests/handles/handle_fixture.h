@@ -21,6 +21,9 @@ namespace lumo::test {
 // shadow, action.
 std::vector<int> RegistrySizes();
 
+// Whether h is in list, by the handle's own record of its lists.
+inline bool InList(const TListBase& list, const THandle& h) { return h.SlotIn(&list) >= 0; }
+
 class HandleTest : public ::testing::Test {
   protected:
     void SetUp() override;

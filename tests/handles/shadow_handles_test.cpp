@@ -12,8 +12,6 @@ namespace {
 
 using ShadowHandleTest = HandleTest;
 
-bool InList(const TListBase& list, const THandle& h) { return h.SlotIn(&list) >= 0; }
-
 TEST_F(ShadowHandleTest, CreateRemoveRebuildFreeAndCreateAgain) {
     LayerState& L = Layer();
     const Ref<TMesh> cube = TMesh::CreateCube();

@@ -23,8 +23,6 @@ template <class H> std::vector<const THandle*> Handles(const TList<H>& list) {
     return out;
 }
 
-bool InList(const TListBase& list, const THandle& h) { return h.SlotIn(&list) >= 0; }
-
 struct Maker {
     const char* kind;
     std::function<Ref<TTerrain>()> make;
