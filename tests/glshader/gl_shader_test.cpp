@@ -12,6 +12,7 @@
 
 #include "layer/lumo.h"
 #include "support/gl_test.h"
+#include "support/text_lines.h"
 
 namespace lumo::test {
 namespace {
@@ -20,13 +21,6 @@ const char* kVert = "void main() { gl_Position = ftransform(); }";
 const char* kFrag = "void main() { gl_FragColor = vec4(1.0); }";
 const char* kBadVert = "void main() { gl_Position = undeclared_thing; }";
 const char* kBadFrag = "void main() { gl_FragColor = vec4(1.0) }";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 class GLShaderTest : public GLTest {
   protected:
@@ -135,7 +129,7 @@ TEST_F(GLShaderTest, ALinkErrorIsKeptAsOne) {
     testing::internal::CaptureStdout();
     ASSERT_NE(shader.Compile("void helper() {}", kFrag), nullptr); // compiles; no main to link
     EXPECT_EQ(shader.link(), nullptr);
-    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = SplitLines(testing::internal::GetCapturedStdout());
     EXPECT_EQ(lines.back(), "link 3");
     EXPECT_EQ(shader.Error, 1);
     EXPECT_EQ(shader.ErrorShader, TGLShader::SHERROR_LINK);
@@ -146,7 +140,7 @@ TEST_F(GLShaderTest, InitShadersPrintsItsStepsInOrder) {
     TGLShader shader;
     testing::internal::CaptureStdout();
     EXPECT_EQ(shader.InitShaders(vert, frag), 1);
-    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = SplitLines(testing::internal::GetCapturedStdout());
     const std::vector<std::string> expected = {"Loading vertex file " + vert,
                                                "Loading fragment file " + frag,
                                                " compile Create ProgramObject",
@@ -169,7 +163,7 @@ TEST_F(GLShaderTest, AnUnreadableFileStopsBeforeAnyProgramIsMade) {
     TGLShader shader;
     testing::internal::CaptureStdout();
     EXPECT_EQ(shader.InitShaders((dir / "missing.vert").string(), frag), 0);
-    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = SplitLines(testing::internal::GetCapturedStdout());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Loading vertex file " + (dir / "missing.vert").string());
     EXPECT_EQ(lines[1], " - " + shader.ErrorMessage);

@@ -11,6 +11,7 @@
 
 #include "layer/lumo.h"
 #include "support/gl_test.h"
+#include "support/text_lines.h"
 
 namespace lumo::test {
 
@@ -37,13 +38,6 @@ inline const char* FakeGLString(int name) {
     default:
         return nullptr;
     }
-}
-
-inline std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 class OverlayTest : public GLTest {
