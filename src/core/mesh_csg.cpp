@@ -225,6 +225,16 @@ void CSGTriangle::FromMesh(Mesh* m) {
     }
 }
 
+namespace {
+
+// The count of records made from the mesh triangle t is a piece of; null when t has none.
+int* PiecesOf(const CSGTriangle& t) {
+    auto& made = CSGTriangle::pieces_made;
+    return t.origin >= 0 && size_t(t.origin) < made.size() ? &made[size_t(t.origin)] : nullptr;
+}
+
+} // namespace
+
 bool CSGTriangle::Split(const CSGTriangle& t, const CSGTriangle& cutter, bool apply, int tag) {
     const Corner& p0 = t.corner[0];
     const Corner& p1 = t.corner[1];
@@ -255,11 +265,12 @@ bool CSGTriangle::Split(const CSGTriangle& t, const CSGTriangle& cutter, bool ap
     Mesh* m = t.mesh;
     Surface* s = t.surf;
     const int origin = t.origin;
+    int* const made = PiecesOf(t); // pieces_made does not grow while t is cut
     const auto add = [&](const Corner& a, const Corner& b, const Corner& c) {
         CSGTriangle* piece = Create(m, s, a, b, c, tag);
-        if (!piece || origin < 0 || size_t(origin) >= pieces_made.size()) return;
+        if (!piece || !made) return;
         piece->origin = origin;
-        ++pieces_made[size_t(origin)];
+        ++*made;
     };
     if (e01 && e12) {
         add(p0, i01, i12), add(p0, i12, p2), add(i01, p1, i12);
@@ -304,8 +315,8 @@ void CSGTriangle::SplitPass(Mesh* m) {
             const CSGTriangle& t = ***at;
             // A triangle cut into its most pieces stays as it is: the result may be less exact there,
             // but every pass is bounded by the input.
-            const bool spent = t.origin >= 0 && size_t(t.origin) < pieces_made.size() &&
-                               pieces_made[size_t(t.origin)] + 3 > max_pieces;
+            const int* made = PiecesOf(t);
+            const bool spent = made && *made + 3 > max_pieces;
             if (spent || t.tag >= r || !BoxesOverlap(t, *s) || !Split(t, *s, false, r) ||
                 !Split(*s, t, false, r)) {
                 ++at;
