@@ -257,7 +257,6 @@ void ShadowObject::Init() {
             ++cnt_tris;
         }
     }
-    tri_verts.assign(triangles.size(), 0);
 
     LinkNeighbours(triangles);
     InitShadow();
