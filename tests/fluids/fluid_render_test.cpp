@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/camera.h"
@@ -17,6 +18,13 @@
 
 namespace lumo::test {
 namespace {
+
+// The least and greatest coordinate of the vertices along axis k.
+std::pair<float, float> Extent(const std::vector<Point>& verts, int k) {
+    const auto [lo, hi] = std::minmax_element(verts.begin(), verts.end(),
+                                              [k](const Point& a, const Point& b) { return a[k] < b[k]; });
+    return {(*lo)[k], (*hi)[k]};
+}
 
 class FluidRender : public GLTest {
   protected:
@@ -148,10 +156,9 @@ TEST_F(FluidRender, FieldArrayFollowsItsMovedFluid) {
         const std::vector<Point> verts = Vertices(*f);
         ASSERT_FALSE(verts.empty());
         for (int k = 0; k < 3; ++k) {
-            const auto [lo, hi] = std::minmax_element(
-                verts.begin(), verts.end(), [k](const Point& a, const Point& b) { return a[k] < b[k]; });
-            EXPECT_NEAR((*lo)[k], at[k] + 1.5f, 0.5f) << "axis " << k;
-            EXPECT_NEAR((*hi)[k], at[k] + 5.5f, 0.5f) << "axis " << k;
+            const auto [lo, hi] = Extent(verts, k);
+            EXPECT_NEAR(lo, at[k] + 1.5f, 0.5f) << "axis " << k;
+            EXPECT_NEAR(hi, at[k] + 5.5f, 0.5f) << "axis " << k;
         }
     }
 }
@@ -169,10 +176,9 @@ TEST_F(FluidRender, FieldArraySurfaceStaysInsideItsGrid) {
     const std::vector<Point> verts = Vertices(*f);
     ASSERT_FALSE(verts.empty());
     for (int k = 0; k < 3; ++k) {
-        const auto [lo, hi] = std::minmax_element(
-            verts.begin(), verts.end(), [k](const Point& a, const Point& b) { return a[k] < b[k]; });
-        EXPECT_NEAR((*lo)[k], at[k], 0.25f) << "axis " << k;
-        EXPECT_NEAR((*hi)[k], at[k] + 4, 0.25f) << "axis " << k;
+        const auto [lo, hi] = Extent(verts, k);
+        EXPECT_NEAR(lo, at[k], 0.25f) << "axis " << k;
+        EXPECT_NEAR(hi, at[k] + 4, 0.25f) << "axis " << k;
     }
 }
 
