@@ -32,6 +32,12 @@ FileStream* OpenRegular(const std::string& name, const char* mode) {
     return new FileStream(f);
 }
 
+// Where the name's last part starts: just after its last '/', or 0 when it has none.
+std::size_t NameStart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
 bool SameIgnoringCase(const char* a, const std::string& b) {
     const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int(c); };
     std::size_t i = 0;
@@ -43,9 +49,9 @@ bool SameIgnoringCase(const char* a, const std::string& b) {
 // The one regular file of path's folder whose name equals path's ignoring case; "" when there is
 // none or more than one (a guess between several could load the wrong image).
 std::string OneFileIgnoringCase(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t start = NameStart(path);
+    const std::string folder = path.substr(0, start);
+    const std::string base = path.substr(start);
     if (base.empty()) return "";
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return "";
@@ -184,8 +190,7 @@ namespace {
 
 // The name's last part, under the resource directory when one is set.
 std::string InResourceDirectory(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string base = path.substr(NameStart(path));
     return resource_directory.empty() ? base : resource_directory + "/" + base;
 }
 
