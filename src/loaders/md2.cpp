@@ -148,7 +148,8 @@ std::string ReadHeader(const unsigned char* data, std::size_t size, Header& h) {
     h.ofs_frames = Int32(data + 56);
     if (h.n_frames <= 0) return "no frames";
     if (h.n_vertices <= 0 || h.n_vertices > max_vertices)
-        return "a vertex count of " + std::to_string(h.n_vertices) + " (1 to 65536 are read)";
+        return "a vertex count of " + std::to_string(h.n_vertices) + " (1 to " +
+               std::to_string(max_vertices) + " are read)";
     if (!Fits(h.ofs_st, h.n_st, st_size, size)) return "the texture coordinates run past the end of the file";
     if (!Fits(h.ofs_tris, h.n_tris, tri_size, size)) return "the triangles run past the end of the file";
     if (!Fits(h.ofs_frames, h.n_frames, frame_head_size + 4 * int64_t(h.n_vertices), size))
